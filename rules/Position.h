@@ -1,0 +1,157 @@
+#pragma once
+
+#include <cstdint>
+
+#include "base/ByteString.h"
+
+// A square is one byte: file * 16 + rank (a1 = 0x00, a8 = 0x07, h1 = 0x70). A value is off
+// the board exactly when value & 0x88 is non-zero.
+using Square = std::uint8_t;
+
+inline constexpr bool IsOnBoard(int square) {
+    return (square & 0x88) == 0;
+}
+
+// Piece codes: colour in bit 3, type in bits 0..2 (K, B, N, R, P, Q).
+enum PieceCode : std::uint8_t {
+    WhiteKing = 0,
+    WhiteBishop = 1,
+    WhiteKnight = 2,
+    WhiteRook = 3,
+    WhitePawn = 4,
+    WhiteQueen = 5,
+    OffBoard = 6,
+    Empty = 7,
+    BlackKing = 8,
+    BlackBishop = 9,
+    BlackKnight = 10,
+    BlackRook = 11,
+    BlackPawn = 12,
+    BlackQueen = 13,
+};
+
+inline constexpr std::uint8_t FlagPromotion = 0x10;
+inline constexpr std::uint8_t FlagCastling = 0x20;
+inline constexpr std::uint8_t FlagEnPassant = 0x40;
+inline constexpr std::uint8_t FlagCapture = 0x80;
+
+inline constexpr std::uint8_t CastleWhiteShort = 1;
+inline constexpr std::uint8_t CastleWhiteLong = 2;
+inline constexpr std::uint8_t CastleBlackShort = 4;
+inline constexpr std::uint8_t CastleBlackLong = 8;
+
+// The program's own 4-byte move. Equality compares all four bytes as one word.
+struct EngineMove {
+    std::uint8_t from = 0x78;
+    std::uint8_t piece = 0x0E;
+    std::uint8_t to = 0x78;
+    std::uint8_t flags = 0x0E;
+
+    constexpr EngineMove() = default;
+    constexpr EngineMove(std::uint8_t f, std::uint8_t p, std::uint8_t t, std::uint8_t fl)
+        : from(f), piece(p), to(t), flags(fl) {}
+
+    constexpr std::uint32_t Word() const {
+        return std::uint32_t(from) | std::uint32_t(piece) << 8 | std::uint32_t(to) << 16 |
+               std::uint32_t(flags) << 24;
+    }
+    constexpr bool operator==(const EngineMove& other) const { return Word() == other.Word(); }
+
+    // No capture, promotion, castling or en passant, and not a pawn move.
+    constexpr bool IsReversible() const { return flags < 16 && (piece & 7) != 4; }
+};
+
+inline constexpr EngineMove NullMove{0x00, 0x00, 0x00, 0x00};
+inline constexpr EngineMove NoMove{0x88, 0x06, 0x88, 0x06};
+inline constexpr EngineMove AmbiguousMove{0x00, 0x06, 0x00, 0x06};
+
+// Game-state codes of GetGameState.
+enum GameState : std::int32_t {
+    StateRunning = 0,
+    StateCheckmate = 1,
+    StateStalemate = 2,
+    StateRepetition = 3,
+    StateFiftyMoves = 4,
+    StateInsufficientMaterial = 5,
+};
+
+// One snapshot per move played: the position before the move and the move itself.
+struct HistoryEntry {
+    std::uint8_t board[128];
+    std::uint8_t sideToMove;
+    std::uint8_t castling;
+    std::uint8_t enPassant;
+    EngineMove move;
+    std::uint8_t compareHint = 0;
+};
+
+inline constexpr int MaxPieceMoves = 32;
+inline constexpr int MaxMoves = 256;
+inline constexpr int FenBufferSize = 100;
+
+// The one chess position of the program: board, side to move, castling rights, en-passant
+// square, the two counters and the history of the moves played since it was last set.
+// Taking back restores a snapshot, so it needs no reverse move logic. Positions are never
+// copied whole: a copy goes through FEN.
+class CPosition {
+  public:
+    CPosition();
+    ~CPosition();
+    CPosition(const CPosition&) = delete;
+    CPosition& operator=(const CPosition&) = delete;
+
+    // FEN, board set-up.
+    void SetStartPosition();
+    void SetFromFen(const char* fen);
+    void GetFen(char* buffer) const;  // at least FenBufferSize bytes
+    void Clear();
+
+    // Making and taking back moves.
+    void MakeMove(EngineMove m);
+    void MakeTextMove(const char* text);
+    void TakeBack();
+    EngineMove LastMove() const;
+    void PushHistory(EngineMove m);
+
+    // Attacks, move generation and legality.
+    bool IsAttackedByWhite(Square s) const;
+    bool IsAttackedByBlack(Square s) const;
+    Square KingSquare(std::uint8_t kingCode);
+    void GeneratePieceMoves(Square s, EngineMove* moves, std::uint16_t* count) const;
+    bool IsLegalMove(EngineMove m, Square king);
+    void GenerateLegalPieceMoves(Square s, EngineMove* moves, std::uint16_t* count);
+    void GenerateLegalMoves(EngineMove* moves, std::uint16_t* count);
+    EngineMove FindMove(Square from, Square to, std::uint8_t promotion);
+    EngineMove FindMoveTo(Square to);
+    EngineMove FindMoveFrom(Square from);
+    bool IsLegalPosition();
+
+    // Notation.
+    CByteString MoveToSan(EngineMove m, bool withCheck, const EngineMove* list = nullptr,
+                          std::uint16_t listCount = 0, int forceRank = 0, int forceFile = 0);
+    EngineMove SanToMove(const char* text);
+
+    // Game end: true when the game is over, with the state code in *state.
+    bool GetGameState(std::int32_t* state);
+
+    std::uint8_t board[128];
+    std::uint8_t sideToMove;
+    std::uint8_t castling;
+    std::uint8_t enPassant;
+    std::int16_t halfmoveClock;
+    std::int16_t fullmoveNumber;
+    std::uint8_t kingSquare[14];
+    HistoryEntry* history;
+    std::uint32_t historyCount;
+    std::uint32_t historyCapacity;
+};
+
+std::uint8_t PieceFromLetter(char letter);
+char LetterFromPiece(std::uint8_t code);
+// Two characters, file letter and rank digit; the caller tests the result with IsOnBoard.
+Square SquareFromText(const char* text);
+
+// Notation helpers.
+inline constexpr int NormalizedTextSize = 20;
+void NormalizeMoveText(const char* text, char* out);  // out: NormalizedTextSize bytes
+void MoveToCoordinates(EngineMove m, char* out);      // out: 6 bytes
