@@ -31,6 +31,7 @@ function(pawnwise_library target)
 endfunction()
 
 find_package(GTest REQUIRED)
+find_package(Threads REQUIRED)
 
 # A test program: GoogleTest, registered with ctest test by test.
 # LABELS threaded marks tests that also run under ThreadSanitizer.
