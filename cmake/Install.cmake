@@ -10,9 +10,14 @@ include_guard(GLOBAL)
 set(PAWNWISE_INSTALL_DIR lib/pawnwise)
 set(pawnwise_install_sources ${PROJECT_SOURCE_DIR}/tools/install)
 
+# The programs by target; a program built under another target name is still taken from the
+# program folder when the build made it.
 foreach(program pawnwise pawnwise-help pawnwise-cli)
     if(TARGET ${program})
         install(TARGETS ${program} RUNTIME DESTINATION ${PAWNWISE_INSTALL_DIR})
+    else()
+        install(PROGRAMS ${CMAKE_BINARY_DIR}/bin/${program} DESTINATION ${PAWNWISE_INSTALL_DIR}
+                OPTIONAL)
     endif()
 endforeach()
 
