@@ -131,6 +131,11 @@ class CPosition {
                           std::uint16_t listCount = 0, int forceRank = 0, int forceFile = 0);
     EngineMove SanToMove(const char* text);
 
+    // The loose comparison of SanToMove: m against a text already normalised, with the legal
+    // moves of the side to move.
+    bool MatchMoveText(EngineMove m, const char* normalized, const EngineMove* list,
+                       std::uint16_t listCount);
+
     // Game end: true when the game is over, with the state code in *state.
     bool GetGameState(std::int32_t* state);
 
@@ -144,7 +149,19 @@ class CPosition {
     HistoryEntry* history;
     std::uint32_t historyCount;
     std::uint32_t historyCapacity;
+
+  private:
+    // Appends the snapshot; false (and nothing changed) when the history cannot hold it.
+    bool PushSnapshot(EngineMove m);
+    bool GrowHistory();
+    // Takes back the newest move and puts the counters back exactly as they were, for the
+    // callers that make a move only to look at the result.
+    void TakeBackExactly(std::int16_t halfmove, std::int16_t fullmove);
 };
+
+// Whether a history entry holds the probe's position; the probe remembers in compareHint the
+// square where the last comparison failed, so that most comparisons stop at one byte.
+bool SamePosition(HistoryEntry& probe, const HistoryEntry& entry);
 
 std::uint8_t PieceFromLetter(char letter);
 char LetterFromPiece(std::uint8_t code);

@@ -1,0 +1,170 @@
+#include <cstring>
+#include <new>
+
+#include "rules/Position.h"
+
+namespace {
+
+void MoveRook(std::uint8_t* board, int from, int to) {
+    if (!IsOnBoard(from) || !IsOnBoard(to)) return;
+    board[to] = board[from];
+    board[from] = Empty;
+}
+
+// The board part of a move, shared by the move record and the coordinate text: the piece,
+// an en-passant victim, the castling rook, the new en-passant square and the castling rights.
+// Both squares are on the board.
+void PlayOnBoard(CPosition& p, int from, int to, std::uint8_t piece, bool enPassantCapture,
+                 bool castlingMove) {
+    std::uint8_t* board = p.board;
+    if (enPassantCapture) {
+        const int victim = piece == WhitePawn ? to - 1 : to + 1;
+        if (IsOnBoard(victim)) board[victim] = Empty;
+    }
+    board[from] = Empty;
+    board[to] = piece;
+    if (castlingMove) {
+        if (to - from == 32) MoveRook(board, to + 16, from + 16);
+        if (to - from == -32) MoveRook(board, to - 32, from - 16);
+    }
+
+    // A double step opens an en-passant capture only when an enemy pawn stands beside it.
+    p.enPassant = 0;
+    if ((piece & 7) == 4 && (to - from == 2 || from - to == 2)) {
+        const bool white = piece < 8;
+        const std::uint8_t enemy = white ? BlackPawn : WhitePawn;
+        const bool beside = (IsOnBoard(to - 16) && board[to - 16] == enemy) ||
+                            (IsOnBoard(to + 16) && board[to + 16] == enemy);
+        const int passed = white ? to - 1 : to + 1;
+        if (beside && IsOnBoard(passed)) p.enPassant = static_cast<std::uint8_t>(passed);
+    }
+
+    // Any move from or to a home square of king or rook ends the rights that depend on it.
+    std::uint8_t rights = p.castling;
+    if (from == 0x40) rights &= ~(CastleWhiteShort | CastleWhiteLong);
+    if (from == 0x70 || to == 0x70) rights &= ~CastleWhiteShort;
+    if (from == 0x00 || to == 0x00) rights &= ~CastleWhiteLong;
+    if (from == 0x47) rights &= ~(CastleBlackShort | CastleBlackLong);
+    if (from == 0x77 || to == 0x77) rights &= ~CastleBlackShort;
+    if (from == 0x07 || to == 0x07) rights &= ~CastleBlackLong;
+    p.castling = rights;
+}
+
+bool IsNullText(const char* text) {
+    const char* word = "null";
+    for (int i = 0; i < 4; ++i) {
+        if ((text[i] | 0x20) != word[i]) return false;
+    }
+    return text[4] == '\0';
+}
+
+}  // namespace
+
+bool CPosition::GrowHistory() {
+    if (historyCapacity > UINT32_MAX / 2 / sizeof(HistoryEntry)) return false;
+    const std::uint32_t capacity = historyCapacity * 2;
+    HistoryEntry* grown = new (std::nothrow) HistoryEntry[capacity];
+    if (grown == nullptr) return false;
+    for (std::uint32_t i = 0; i < historyCapacity; ++i) grown[i] = history[i];
+    delete[] history;
+    history = grown;
+    historyCapacity = capacity;
+    return true;
+}
+
+bool CPosition::PushSnapshot(EngineMove m) {
+    // The count reaches the capacity only after a failed growth; then try once more, and
+    // refuse the move rather than write past the array.
+    if (historyCount >= historyCapacity && !GrowHistory()) return false;
+    HistoryEntry& entry = history[historyCount];
+    std::memcpy(entry.board, board, sizeof board);
+    entry.sideToMove = sideToMove;
+    entry.castling = castling;
+    entry.enPassant = enPassant;
+    entry.move = m;
+    ++historyCount;
+    halfmoveClock = m.IsReversible() ? std::int16_t(halfmoveClock + 1) : std::int16_t(0);
+    if (sideToMove != 0) ++fullmoveNumber;
+    if (historyCount == historyCapacity) GrowHistory();
+    return true;
+}
+
+void CPosition::PushHistory(EngineMove m) {
+    PushSnapshot(m);
+}
+
+void CPosition::MakeMove(EngineMove m) {
+    if (m == NullMove) {
+        if (!PushSnapshot(m)) return;
+        enPassant = 0;
+    } else {
+        // A record that names no square of the board cannot be played; it is ignored.
+        if (!IsOnBoard(m.from) || !IsOnBoard(m.to)) return;
+        if (!PushSnapshot(m)) return;
+        PlayOnBoard(*this, m.from, m.to, m.piece, (m.flags & FlagEnPassant) != 0,
+                    (m.flags & FlagCastling) != 0);
+    }
+    sideToMove = sideToMove ? 0 : 1;
+}
+
+void CPosition::MakeTextMove(const char* text) {
+    if (text == nullptr) return;
+    if (IsNullText(text)) {
+        if (!PushSnapshot(NullMove)) return;
+        enPassant = 0;
+        sideToMove = sideToMove ? 0 : 1;
+        return;
+    }
+    // Text that names no two squares of the board is ignored.
+    if (text[0] == '\0' || text[1] == '\0') return;
+    const Square from = SquareFromText(text);
+    const Square to = SquareFromText(text + 2);
+    if (!IsOnBoard(from) || !IsOnBoard(to)) return;
+
+    std::uint8_t piece = board[from];
+    if (text[4] != '\0') {
+        piece = PieceFromLetter(text[4]);
+        if (text[3] == '1' && piece <= WhiteQueen) piece += 8;
+        if (text[3] == '8' && piece >= BlackKing && piece <= BlackQueen) piece -= 8;
+    }
+    if (!PushSnapshot(NullMove)) return;
+    const bool enPassantCapture =
+        (piece & 7) == 4 && board[to] == Empty && (from >> 4) != (to >> 4);
+    const bool castlingMove = piece == WhiteKing || piece == BlackKing;
+    PlayOnBoard(*this, from, to, piece, enPassantCapture, castlingMove);
+    sideToMove = sideToMove ? 0 : 1;
+}
+
+void CPosition::TakeBack() {
+    if (historyCount == 0) return;
+    const HistoryEntry& entry = history[historyCount - 1];
+    std::memcpy(board, entry.board, sizeof board);
+    sideToMove = entry.sideToMove;
+    castling = entry.castling;
+    enPassant = entry.enPassant;
+    --historyCount;
+    // The clock counts the reversible moves still in the history; a clock read from FEN
+    // before them is not known any more.
+    std::int16_t clock = 0;
+    for (std::uint32_t i = historyCount; i > 0 && history[i - 1].move.IsReversible(); --i) {
+        if (clock == INT16_MAX) break;
+        ++clock;
+    }
+    halfmoveClock = clock;
+    if (sideToMove != 0) --fullmoveNumber;
+}
+
+void CPosition::TakeBackExactly(std::int16_t halfmove, std::int16_t fullmove) {
+    const HistoryEntry& entry = history[historyCount - 1];
+    std::memcpy(board, entry.board, sizeof board);
+    sideToMove = entry.sideToMove;
+    castling = entry.castling;
+    enPassant = entry.enPassant;
+    --historyCount;
+    halfmoveClock = halfmove;
+    fullmoveNumber = fullmove;
+}
+
+EngineMove CPosition::LastMove() const {
+    return historyCount > 0 ? history[historyCount - 1].move : NoMove;
+}

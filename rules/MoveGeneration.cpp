@@ -1,0 +1,372 @@
+#include <initializer_list>
+
+#include "rules/Position.h"
+#include "rules/StepTables.h"
+
+namespace {
+
+// The attack test's own lists.
+constexpr signed char AttackKnight[] = {18, -14, -31, 33, -33, 31, -18, 14};
+constexpr signed char AttackDiagonal[] = {-15, 17, -17, 15};
+constexpr signed char AttackLine[] = {1, -16, 16, -1};
+constexpr signed char AttackKing[] = {1, -1, 16, -16, 15, 17, -15, -17};
+
+constexpr std::uint8_t Quiet = Empty;
+
+template <bool ByWhite>
+bool IsAttacked(const std::uint8_t* board, int s) {
+    if (!IsOnBoard(s)) return false;
+    constexpr std::uint8_t colour = ByWhite ? 0 : 8;
+    constexpr std::uint8_t king = WhiteKing + colour;
+    constexpr std::uint8_t knight = WhiteKnight + colour;
+    constexpr std::uint8_t bishop = WhiteBishop + colour;
+    constexpr std::uint8_t rook = WhiteRook + colour;
+    constexpr std::uint8_t queen = WhiteQueen + colour;
+    constexpr std::uint8_t pawn = WhitePawn + colour;
+    // Pawns stand one rank behind the square they attack.
+    constexpr int pawnLeft = ByWhite ? -17 : -15;
+    constexpr int pawnRight = ByWhite ? 15 : 17;
+    if (IsOnBoard(s + pawnLeft) && board[s + pawnLeft] == pawn) return true;
+    if (IsOnBoard(s + pawnRight) && board[s + pawnRight] == pawn) return true;
+    for (const signed char step : AttackKnight) {
+        const int t = s + step;
+        if (IsOnBoard(t) && board[t] == knight) return true;
+    }
+    for (const signed char step : AttackKing) {
+        const int t = s + step;
+        if (IsOnBoard(t) && board[t] == king) return true;
+    }
+    for (const signed char step : AttackDiagonal) {
+        for (int t = s + step; IsOnBoard(t); t += step) {
+            const std::uint8_t code = board[t];
+            if (code == Empty) continue;
+            if (code == bishop || code == queen) return true;
+            break;
+        }
+    }
+    for (const signed char step : AttackLine) {
+        for (int t = s + step; IsOnBoard(t); t += step) {
+            const std::uint8_t code = board[t];
+            if (code == Empty) continue;
+            if (code == rook || code == queen) return true;
+            break;
+        }
+    }
+    return false;
+}
+
+// Enemy of a piece: for White any code with bit 3 set, for Black any code up to 5.
+bool IsEnemy(std::uint8_t piece, std::uint8_t code) {
+    return piece < 8 ? (code & 8) != 0 : code <= WhiteQueen;
+}
+
+}  // namespace
+
+bool CPosition::IsAttackedByWhite(Square s) const {
+    return IsAttacked<true>(board, s);
+}
+
+bool CPosition::IsAttackedByBlack(Square s) const {
+    return IsAttacked<false>(board, s);
+}
+
+Square CPosition::KingSquare(std::uint8_t kingCode) {
+    constexpr Square None = 0x78;
+    if (kingCode >= 14) return None;
+    const Square cached = kingSquare[kingCode];
+    if (IsOnBoard(cached) && board[cached] == kingCode) return cached;
+    for (int s = 0; s < 128; ++s) {
+        if (IsOnBoard(s) && board[s] == kingCode) {
+            kingSquare[kingCode] = static_cast<std::uint8_t>(s);
+            return static_cast<Square>(s);
+        }
+    }
+    return None;
+}
+
+void CPosition::GeneratePieceMoves(Square s, EngineMove* moves, std::uint16_t* count) const {
+    std::uint16_t n = 0;
+    auto add = [&](int to, std::uint8_t piece, std::uint8_t flags) {
+        moves[n++] = EngineMove(s, piece, static_cast<std::uint8_t>(to), flags);
+    };
+    if (!IsOnBoard(s)) {
+        *count = 0;
+        return;
+    }
+    const std::uint8_t p = board[s];
+    const int type = p & 7;
+    if (p >= 14 || type >= 6) {
+        *count = 0;
+        return;
+    }
+
+    if (type == 4) {
+        const bool white = p < 8;
+        const int rank = s & 15;
+        const int forward = white ? 1 : -1;
+        const int left = white ? -15 : -17;
+        const int right = white ? 17 : 15;
+        const bool promotes = white ? rank == 6 : rank == 1;
+        const std::uint8_t colour = white ? 0 : 8;
+        auto addPawn = [&](int to, std::uint8_t flags) {
+            if (promotes) {
+                add(to, WhiteQueen + colour, flags | FlagPromotion);
+                add(to, WhiteKnight + colour, flags | FlagPromotion);
+                add(to, WhiteRook + colour, flags | FlagPromotion);
+                add(to, WhiteBishop + colour, flags | FlagPromotion);
+            } else {
+                add(to, p, flags);
+            }
+        };
+        const int push = s + forward;
+        if (IsOnBoard(push) && board[push] == Empty) {
+            addPawn(push, Quiet);
+            const int twice = push + forward;
+            if (rank == (white ? 1 : 6) && IsOnBoard(twice) && board[twice] == Empty)
+                add(twice, p, Quiet);
+        }
+        // Captures: White looks left (s - 15) then right (s + 17), Black left (s - 17) then
+        // right (s + 15).
+        for (const int step : {left, right}) {
+            const int t = s + step;
+            if (IsOnBoard(t) && IsEnemy(p, board[t])) addPawn(t, FlagCapture | board[t]);
+        }
+        if (enPassant != 0 && IsOnBoard(enPassant)) {
+            const std::uint8_t flags = white ? 0xCC : 0xC4;
+            // En passant is tried towards h first, then towards a.
+            if (enPassant == s + right) add(enPassant, p, flags);
+            if (enPassant == s + left) add(enPassant, p, flags);
+        }
+        *count = n;
+        return;
+    }
+
+    if (type == 0) {
+        // Castling first; the rights imply the king's home square, which is checked only so
+        // that a hand-edited position cannot send the scan off the board.
+        if (p == WhiteKing && s == 0x40) {
+            if ((castling & CastleWhiteShort) && board[0x50] == Empty && board[0x60] == Empty &&
+                !IsAttacked<false>(board, 0x50) && !IsAttacked<false>(board, 0x60) &&
+                !IsAttacked<false>(board, 0x40))
+                moves[n++] = EngineMove(0x40, WhiteKing, 0x60, 0x27);
+            if ((castling & CastleWhiteLong) && board[0x30] == Empty && board[0x20] == Empty &&
+                board[0x10] == Empty && !IsAttacked<false>(board, 0x30) &&
+                !IsAttacked<false>(board, 0x20) && !IsAttacked<false>(board, 0x40))
+                moves[n++] = EngineMove(0x40, WhiteKing, 0x20, 0x27);
+        }
+        if (p == BlackKing && s == 0x47) {
+            if ((castling & CastleBlackShort) && board[0x57] == Empty && board[0x67] == Empty &&
+                !IsAttacked<true>(board, 0x57) && !IsAttacked<true>(board, 0x67) &&
+                !IsAttacked<true>(board, 0x47))
+                moves[n++] = EngineMove(0x47, BlackKing, 0x67, 0x27);
+            if ((castling & CastleBlackLong) && board[0x37] == Empty && board[0x27] == Empty &&
+                board[0x17] == Empty && !IsAttacked<true>(board, 0x37) &&
+                !IsAttacked<true>(board, 0x27) && !IsAttacked<true>(board, 0x47))
+                moves[n++] = EngineMove(0x47, BlackKing, 0x27, 0x27);
+        }
+    }
+
+    const steps::StepList& list = steps::ByCode[p];
+    const bool slides = steps::Slides(p);
+    for (int i = 0; i < list.count; ++i) {
+        const int step = list.steps[i];
+        for (int t = s + step; IsOnBoard(t); t += step) {
+            const std::uint8_t code = board[t];
+            if (code == Empty) {
+                add(t, p, Quiet);
+                if (slides) continue;
+            } else if (IsEnemy(p, code)) {
+                add(t, p, FlagCapture | code);
+            }
+            break;
+        }
+    }
+    *count = n;
+}
+
+bool CPosition::IsLegalMove(EngineMove m, Square king) {
+    if (king >= 128 || !IsOnBoard(m.from) || !IsOnBoard(m.to)) return false;
+    const std::uint8_t kingCode = board[king];
+    if (kingCode != WhiteKing && kingCode != BlackKing) return false;
+    const int test = m.from == king ? m.to : king;
+
+    // Make the move on the board, look at the king, and put the few changed squares back.
+    const int from = m.from;
+    const int to = m.to;
+    const std::uint8_t movedPiece = board[from];
+    const std::uint8_t captured = board[to];
+    int victim = -1;
+    std::uint8_t victimCode = Empty;
+    int rookFrom = -1;
+    int rookTo = -1;
+    std::uint8_t rookFromCode = Empty;
+    std::uint8_t rookToCode = Empty;
+    if (m.flags & FlagEnPassant) {
+        const int v = m.piece == WhitePawn ? to - 1 : to + 1;
+        if (IsOnBoard(v)) {
+            victim = v;
+            victimCode = board[v];
+            board[v] = Empty;
+        }
+    }
+    board[from] = Empty;
+    board[to] = m.piece;
+    if (m.flags & FlagCastling) {
+        if (to - from == 32) {
+            rookFrom = to + 16;
+            rookTo = from + 16;
+        } else if (to - from == -32) {
+            rookFrom = to - 32;
+            rookTo = from - 16;
+        }
+        if (rookFrom >= 0 && IsOnBoard(rookFrom) && IsOnBoard(rookTo)) {
+            rookFromCode = board[rookFrom];
+            rookToCode = board[rookTo];
+            board[rookTo] = rookFromCode;
+            board[rookFrom] = Empty;
+        } else {
+            rookFrom = -1;
+        }
+    }
+
+    const bool legal =
+        kingCode == WhiteKing ? !IsAttacked<false>(board, test) : !IsAttacked<true>(board, test);
+
+    if (rookFrom >= 0) {
+        board[rookFrom] = rookFromCode;
+        board[rookTo] = rookToCode;
+    }
+    board[to] = captured;
+    board[from] = movedPiece;
+    if (victim >= 0) board[victim] = victimCode;
+    return legal;
+}
+
+void CPosition::GenerateLegalPieceMoves(Square s, EngineMove* moves, std::uint16_t* count) {
+    std::uint16_t n = 0;
+    GeneratePieceMoves(s, moves, &n);
+    std::uint16_t kept = 0;
+    if (n > 0) {
+        const Square king = KingSquare(board[s] < 8 ? WhiteKing : BlackKing);
+        for (std::uint16_t i = 0; i < n; ++i) {
+            if (IsLegalMove(moves[i], king)) moves[kept++] = moves[i];
+        }
+    }
+    *count = kept;
+}
+
+void CPosition::GenerateLegalMoves(EngineMove* moves, std::uint16_t* count) {
+    std::uint16_t n = 0;
+    const bool white = sideToMove == 0;
+    const Square king = KingSquare(white ? WhiteKing : BlackKing);
+    EngineMove spare[MaxPieceMoves];
+    for (int file = 0; file < 8; ++file) {
+        for (int rank = 0; rank < 8; ++rank) {
+            const Square s = static_cast<Square>(file * 16 + rank);
+            const std::uint8_t code = board[s];
+            if (white ? code > WhiteQueen : (code & 8) == 0) continue;
+            // Write straight into the list while a whole piece's moves fit; a position made
+            // up by hand with more moves than any game has is cut at MaxMoves.
+            const bool direct = n + MaxPieceMoves <= MaxMoves;
+            EngineMove* out = direct ? moves + n : spare;
+            std::uint16_t pieceCount = 0;
+            GeneratePieceMoves(s, out, &pieceCount);
+            for (std::uint16_t i = 0; i < pieceCount && n < MaxMoves; ++i) {
+                if (IsLegalMove(out[i], king)) moves[n++] = out[i];
+            }
+        }
+    }
+    *count = n;
+}
+
+EngineMove CPosition::FindMove(Square from, Square to, std::uint8_t promotion) {
+    EngineMove moves[MaxPieceMoves];
+    std::uint16_t n = 0;
+    GenerateLegalPieceMoves(from, moves, &n);
+    for (std::uint16_t i = 0; i < n; ++i) {
+        if (moves[i].to != to) continue;
+        if (!(moves[i].flags & FlagPromotion) || moves[i].piece == promotion) return moves[i];
+    }
+    return NoMove;
+}
+
+namespace {
+
+// The single legal move that fits, counting the four promotions of a pawn to one square once
+// (as the queen promotion).
+template <typename Fits>
+EngineMove FindSingle(CPosition& position, Fits fits) {
+    EngineMove moves[MaxMoves];
+    std::uint16_t n = 0;
+    position.GenerateLegalMoves(moves, &n);
+    EngineMove found = NoMove;
+    int matches = 0;
+    for (std::uint16_t i = 0; i < n; ++i) {
+        const EngineMove m = moves[i];
+        if (!fits(m)) continue;
+        if ((m.flags & FlagPromotion) && (m.piece & 7) != 5) continue;
+        if (++matches == 1) found = m;
+    }
+    return matches > 1 ? AmbiguousMove : found;
+}
+
+}  // namespace
+
+EngineMove CPosition::FindMoveTo(Square to) {
+    return FindSingle(*this, [to](EngineMove m) { return m.to == to; });
+}
+
+EngineMove CPosition::FindMoveFrom(Square from) {
+    return FindSingle(*this, [from](EngineMove m) { return m.from == from; });
+}
+
+bool CPosition::IsLegalPosition() {
+    // The en-passant square must lie behind a pawn that has just made a double step.
+    if (enPassant != 0 && IsOnBoard(enPassant)) {
+        const int rank = enPassant & 7;
+        if (sideToMove == 0) {
+            if (rank != 5 || board[enPassant - 1] != BlackPawn) return false;
+        } else {
+            if (rank != 2 || board[enPassant + 1] != WhitePawn) return false;
+        }
+    }
+
+    // Castling rights need the king and the rook at home.
+    if ((castling & CastleWhiteShort) && (board[0x40] != WhiteKing || board[0x70] != WhiteRook))
+        return false;
+    if ((castling & CastleWhiteLong) && (board[0x40] != WhiteKing || board[0x00] != WhiteRook))
+        return false;
+    if ((castling & CastleBlackShort) && (board[0x47] != BlackKing || board[0x77] != BlackRook))
+        return false;
+    if ((castling & CastleBlackLong) && (board[0x47] != BlackKing || board[0x07] != BlackRook))
+        return false;
+
+    // Material that a game can reach.
+    int counts[256] = {};
+    for (int s = 0; s < 128; ++s) {
+        if (IsOnBoard(s)) ++counts[board[s]];
+    }
+    if (counts[WhiteKing] != 1 || counts[BlackKing] != 1) return false;
+    for (const std::uint8_t colour : {std::uint8_t(0), std::uint8_t(8)}) {
+        int pieces = 0;
+        for (int type = 0; type < 6; ++type) pieces += counts[colour + type];
+        const int pawns = counts[WhitePawn + colour];
+        if (pieces > 16 || pawns > 8) return false;
+        if (pawns + counts[WhiteKnight + colour] > 10 ||
+            pawns + counts[WhiteBishop + colour] > 10 || pawns + counts[WhiteRook + colour] > 10 ||
+            pawns + counts[WhiteQueen + colour] > 9)
+            return false;
+    }
+
+    // No pawn on the first or last rank.
+    for (int file = 0; file < 8; ++file) {
+        for (const int rank : {0, 7}) {
+            const std::uint8_t code = board[file * 16 + rank];
+            if (code == WhitePawn || code == BlackPawn) return false;
+        }
+    }
+
+    // The side to move must not be able to capture the other king.
+    if (sideToMove == 0) return !IsAttackedByWhite(KingSquare(BlackKing));
+    return !IsAttackedByBlack(KingSquare(WhiteKing));
+}

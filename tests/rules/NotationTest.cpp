@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+namespace {
+
+constexpr const char* Start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+struct SanCase {
+    const char* fen;
+    const char* moves;  // played first, as coordinates
+    const char* move;   // the move written
+    const char* san;    // with check signs
+};
+
+const SanCase SanCases[] = {
+    {Start, "", "e2e4", "e4"},
+    {Start, "", "g1f3", "Nf3"},
+    {Start, "e2e4 e7e5 d1h5 b8c6 f1c4 g8f6", "h5f7", "Qxf7#"},
+    {"5k2/8/8/8/8/8/8/4K2R w K - 0 1", "", "e1g1", "O-O+"},
+    {"r3k3/8/8/8/8/8/8/4K3 b q - 0 1", "", "e8c8", "O-O-O"},
+    {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "", "h1h8", "Rh8+"},
+    {"4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "", "b1d2", "Nbd2"},
+    {"4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "", "f3d2", "Nfd2"},
+    {"4k3/8/8/R7/8/8/8/R3K3 w - - 0 1", "", "a1a3", "R1a3"},
+    {"4k3/8/8/R7/8/8/8/R3K3 w - - 0 1", "", "a5a3", "R5a3"},
+    {"4k3/8/8/8/8/Q7/8/Q1Q1K3 w - - 0 1", "", "a1b2", "Qa1b2"},
+    {"4k3/8/8/8/8/Q1Q5/8/Q3K3 w - - 0 1", "", "a1b2", "Qa1b2"},
+    {"4k3/8/8/8/1b6/2N5/8/4K1N1 w - - 0 1", "", "g1e2", "Ne2"},
+    {"2r1k3/3P4/8/8/8/8/8/4K3 w - - 0 1", "", "d7c8q", "dxc8=Q+"},
+    {"2r1k3/3P4/8/8/8/8/8/4K3 w - - 0 1", "", "d7d8n", "d8=N"},
+    {"2r1k3/1P1P4/8/8/8/8/8/4K3 w - - 0 1", "", "b7c8q", "bxc8=Q+"},
+    {"2r1k3/1P1P4/8/8/8/8/8/4K3 w - - 0 1", "", "d7c8r", "dxc8=R+"},
+    {"4k3/8/8/8/8/8/1p6/R3K3 b - - 0 1", "", "b2a1n", "bxa1=N"},
+    {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2", "", "e5d6", "exd6"},
+    {"4k3/8/8/3p4/2P1P3/8/8/4K3 w - - 0 1", "", "c4d5", "cxd5"},
+    {"4k3/8/8/8/8/8/8/R3K2k b - - 0 1", "", "h1g2", "Kg2"},
+};
+
+TEST(Notation, MoveToSan) {
+    for (const SanCase& c : SanCases) {
+        CPosition position;
+        position.SetFromFen(c.fen);
+        ASSERT_TRUE(Play(position, c.moves)) << c.moves;
+        const EngineMove m = LegalMove(position, c.move);
+        ASSERT_NE(m, NoMove) << c.move;
+        EXPECT_EQ(std::string(position.MoveToSan(m, true).c_str()), c.san)
+            << c.fen << " " << c.move;
+        // Without check signs the text is the same up to them.
+        std::string plain = c.san;
+        if (plain.back() == '+' || plain.back() == '#') plain.pop_back();
+        EXPECT_EQ(std::string(position.MoveToSan(m, false).c_str()), plain) << c.move;
+    }
+}
+
+struct ReadCase {
+    const char* fen;
+    const char* moves;
+    const char* text;
+    const char* expected;  // coordinates of the move read, or "none"
+};
+
+const ReadCase ReadCases[] = {
+    // Pawn pushes: the shortcut takes single steps, the full comparison double steps.
+    {Start, "", "e3", "e2e3"},
+    {Start, "", "e4", "e2e4"},
+    {Start, "e2e4", "e5", "e7e5"},
+    {Start, "", "Nf3", "g1f3"},
+    {Start, "e2e4", "Nf6", "g8f6"},
+    // Looser forms.
+    {Start, "", "Pe4", "e2e4"},
+    {Start, "", "e2e4", "e2e4"},
+    {Start, "", "e2-e4", "e2e4"},
+    {Start, "", "Ng1f3", "g1f3"},
+    {Start, "", "Ng1-f3", "g1f3"},
+    {Start, "", "N1f3", "g1f3"},
+    {Start, "", "Ngf3", "g1f3"},
+    {Start, "", "Nf3!?", "g1f3"},
+    {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", "", "Nf3xPe5", "f3e5"},
+    {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", "", "Nxe5", "f3e5"},
+    {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", "", "Bc4", "f1c4"},
+    // Castling in every spelling.
+    {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "", "O-O", "e1g1"},
+    {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "", "0-0", "e1g1"},
+    {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "", "o-o", "e1g1"},
+    {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "", "O-O+", "e1g1"},
+    {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "", "O-O-O", "e1c1"},
+    {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "", "0-0-0", "e8c8"},
+    {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "", "e1g1", "e1g1"},
+    // Promotions.
+    {"2r1k3/3P4/8/8/8/8/8/4K3 w - - 0 1", "", "dxc8=Q", "d7c8q"},
+    {"2r1k3/3P4/8/8/8/8/8/4K3 w - - 0 1", "", "dxc8Q", "d7c8q"},
+    {"2r1k3/3P4/8/8/8/8/8/4K3 w - - 0 1", "", "dc8q", "d7c8q"},
+    {"2r1k3/3P4/8/8/8/8/8/4K3 w - - 0 1", "", "dxc8=N+", "d7c8n"},
+    {"2r1k3/3P4/8/8/8/8/8/4K3 w - - 0 1", "", "c8", "none"},
+    {"2r1k3/3P4/8/8/8/8/8/4K3 w - - 0 1", "", "dxc8", "d7c8"},  // shortcut: no promotion
+    {"2r1k3/3P4/8/8/8/8/8/4K3 w - - 0 1", "", "d8=N", "d7d8n"},
+    {"2r1k3/3P4/8/8/8/8/8/4K3 w - - 0 1", "", "d7d8", "d7d8q"},
+    {"2r1k3/3P4/8/8/8/8/8/4K3 w - - 0 1", "", "d7d8q", "none"},
+    // En passant.
+    {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2", "", "exd6", "e5d6"},
+    {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2", "", "exd6ep", "e5d6"},
+    {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2", "", "e5xd6ep", "e5d6"},
+    {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2", "", "exd6e.p.", "none"},
+    {"4k3/8/8/3pP3/8/8/8/4K3 w - - 0 2", "", "exd6", "none"},
+    // The piece shortcut takes the first legal origin in step order.
+    {"4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "", "Nd2", "f3d2"},
+    {"4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "", "Nbd2", "b1d2"},
+    {"4k3/8/8/8/1b6/2N5/8/4K1N1 w - - 0 1", "", "Ne2", "g1e2"},
+    {"4k3/8/8/8/8/8/1r6/R3K3 w - - 0 1", "", "Rb1", "a1b1"},
+    {"4k3/8/8/8/8/8/1r6/R3K3 b - - 0 1", "", "Rxb1", "b2b1"},
+    {"4k3/8/8/8/8/8/1r6/R3K3 b - - 0 1", "", "Rb1+", "b2b1"},
+    // Nothing a side may play.
+    {Start, "", "Nd2", "none"},
+    {Start, "", "bc3", "none"},
+    {Start, "", "", "none"},
+    {Start, "", "x", "none"},
+    {Start, "", "Qh9", "none"},
+    {Start, "", "e9", "none"},
+    {Start, "", "i3", "none"},
+    {Start, "", "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz", "none"},
+    {Start, "", "e2e4e2e4e2e4e2e4e2e4e2e4", "none"},
+};
+
+TEST(Notation, SanToMove) {
+    for (const ReadCase& c : ReadCases) {
+        CPosition position;
+        position.SetFromFen(c.fen);
+        ASSERT_TRUE(Play(position, c.moves)) << c.moves;
+        EXPECT_EQ(Coordinates(position.SanToMove(c.text)), c.expected) << c.fen << " " << c.text;
+    }
+}
+
+TEST(Notation, EveryLegalMoveReadsBackFromItsSan) {
+    const char* fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1",
+        "4k3/8/8/8/8/Q1Q5/8/Q3K3 w - - 0 1",
+    };
+    for (const char* fen : fens) {
+        CPosition position;
+        position.SetFromFen(fen);
+        EngineMove moves[MaxMoves];
+        std::uint16_t count = 0;
+        position.GenerateLegalMoves(moves, &count);
+        for (std::uint16_t i = 0; i < count; ++i) {
+            const CByteString san = position.MoveToSan(moves[i], true);
+            EXPECT_EQ(position.SanToMove(san.c_str()), moves[i]) << fen << " " << san.c_str();
+        }
+    }
+}
+
+TEST(Notation, NormalizeMoveText) {
+    const struct {
+        const char* text;
+        const char* normalized;
+    } cases[] = {
+        {"O-O+", "oo"},    {"0-0-0#", "ooo"},
+        {"Bxc4!?", "Bc4"}, {"bxc4", "bc4"},
+        {"NF3", "nf3"},    {"e8=Q", "e8q"},
+        {"exd6ep", "ed6"}, {"exd6e.p.", "ed6e.p."},
+        {"ep", "ep"},      {"Qep", "qep"},
+        {"", ""},          {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrs"},
+    };
+    for (const auto& c : cases) {
+        char out[NormalizedTextSize];
+        NormalizeMoveText(c.text, out);
+        EXPECT_STREQ(out, c.normalized) << c.text;
+    }
+}
+
+TEST(Notation, MoveToCoordinates) {
+    EXPECT_EQ(Coordinates(EngineMove(0x46, WhiteQueen, 0x47, 0x17)), "e7e8q");
+    EXPECT_EQ(Coordinates(EngineMove(0x01, BlackKnight, 0x00, 0x17)), "a2a1n");
+    EXPECT_EQ(Coordinates(EngineMove(0x41, WhitePawn, 0x43, 0x07)), "e2e4");
+    EXPECT_EQ(Coordinates(EngineMove(0x47, BlackKing, 0x67, 0x27)), "e8g8");
+}
+
+}  // namespace
