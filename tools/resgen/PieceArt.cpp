@@ -1,0 +1,176 @@
+#include "PieceArt.h"
+
+#include "ArtImage.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QSvgRenderer>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace resgen {
+
+namespace {
+
+constexpr int kTypes = 6;  // pawn, knight, bishop, rook, queen, king: the order of a strip
+// The chess glyphs start with the white king at U+2654: king, queen, rook, bishop, knight,
+// pawn; the black ones follow six code points later.
+constexpr std::array<int, kTypes> kGlyphOffset = {5, 4, 3, 2, 1, 0};
+constexpr char32_t kWhiteKingGlyph = 0x2654;
+constexpr char32_t kBlackKingGlyph = 0x265A;
+constexpr const char* kTypeNames[kTypes] = {"pawn", "knight", "bishop", "rook", "queen", "king"};
+
+// How a set drawn from a font's chess glyphs looks.
+struct GlyphStyle {
+    const char* fontFile;
+    double height;    // the tallest piece's height as a share of the cell
+    double bottom;    // gap below the pieces' base, as a share of the cell
+    double inkWidth;  // extra stroke on the outlines of the white pieces (pixels at 30)
+    double rimWidth;  // stroke around the black silhouettes (pixels at 30)
+    QColor whiteBody, whiteInk, blackBody, blackDetail;
+};
+
+double SignedArea(const QPolygonF& poly) {
+    double area = 0;
+    for (qsizetype i = 0; i < poly.size(); ++i) {
+        const QPointF& a = poly[i];
+        const QPointF& b = poly[(i + 1) % poly.size()];
+        area += a.x() * b.y() - b.x() * a.y();
+    }
+    return area / 2;
+}
+
+// Everything a glyph encloses, holes included: each contour filled on its own and united.
+QPainterPath Silhouette(const QPainterPath& glyph) {
+    QPainterPath out;
+    out.setFillRule(Qt::WindingFill);
+    for (QPolygonF poly : glyph.toSubpathPolygons()) {
+        if (SignedArea(poly) < 0) std::reverse(poly.begin(), poly.end());
+        out.addPolygon(poly);
+        out.closeSubpath();
+    }
+    return out;
+}
+
+QPainterPath GlyphPath(const QRawFont& font, char32_t code) {
+    QList<quint32> glyphs = font.glyphIndexesForString(QString::fromUcs4(&code, 1));
+    if (glyphs.size() != 1 || glyphs[0] == 0) return {};
+    return font.pathForGlyph(glyphs[0]);
+}
+
+QImage RenderGlyphStrip(const GlyphStyle& style, int cell) {
+    // Outlines are taken at a large size so that flattening the curves costs no precision.
+    constexpr double kDesignSize = 1000;
+    QRawFont font(QString::fromLatin1(style.fontFile), kDesignSize, QFont::PreferNoHinting);
+    if (!font.isValid()) return {};
+
+    std::array<QPainterPath, 2 * kTypes> paths;
+    double tallest = 0, widest = 0;
+    for (int i = 0; i < 2 * kTypes; ++i) {
+        char32_t base = i < kTypes ? kWhiteKingGlyph : kBlackKingGlyph;
+        paths[i] = GlyphPath(font, base + kGlyphOffset[i % kTypes]);
+        if (paths[i].isEmpty()) return {};
+        tallest = std::max(tallest, paths[i].boundingRect().height());
+        widest = std::max(widest, paths[i].boundingRect().width());
+    }
+    const double scale = std::min(style.height * cell / tallest, (cell - 1.0) / widest);
+    const double unit = cell / 30.0;  // stroke widths are given for a 30-pixel cell
+    const double baseY = cell - style.bottom * cell;
+
+    QImage layer = NewLayer(12 * cell, cell);
+    QPainter painter(&layer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < 2 * kTypes; ++i) {
+        const bool black = i >= kTypes;
+        QRectF box = paths[i].boundingRect();
+        // Whole-pixel offsets keep the base and the vertical edges of the pieces crisp.
+        double dx = std::round(i * cell + cell / 2.0 - box.center().x() * scale);
+        double dy = std::round(baseY - box.bottom() * scale);
+        QTransform place(scale, 0, 0, scale, dx, dy);
+        QPainterPath ink = place.map(paths[i]);
+        QPainterPath body = place.map(Silhouette(paths[i]));
+        if (!black) {
+            painter.fillPath(body, style.whiteBody);
+            painter.fillPath(ink, style.whiteInk);
+            if (style.inkWidth > 0)
+                painter.strokePath(ink, QPen(style.whiteInk, style.inkWidth * unit));
+        } else {
+            painter.fillPath(body, style.blackDetail);
+            painter.fillPath(ink, style.blackBody);
+            if (style.rimWidth > 0)
+                painter.strokePath(body, QPen(style.blackBody, style.rimWidth * unit));
+        }
+    }
+    painter.end();
+    return KeyedFromLayer(layer);
+}
+
+// Our own geometric set: one SVG per piece type, drawn for White in three colours that are
+// swapped for the black pieces.
+QImage RenderMarkStrip(int cell) {
+    QImage layer = NewLayer(12 * cell, cell);
+    QPainter painter(&layer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < 2 * kTypes; ++i) {
+        QFile file(QStringLiteral(":/mark/%1.svg").arg(QLatin1String(kTypeNames[i % kTypes])));
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        QByteArray svg = file.readAll();
+        if (i >= kTypes) {
+            svg.replace("#ffffff", "#@body@").replace("#101010", "#@detail@");
+            svg.replace("#@body@", "#2b2b2b").replace("#@detail@", "#f2f2f2");
+        }
+        QSvgRenderer renderer(svg);
+        if (!renderer.isValid()) return {};
+        renderer.render(&painter, QRectF(i * cell, 0, cell, cell));
+    }
+    painter.end();
+    return KeyedFromLayer(layer);
+}
+
+const GlyphStyle kCases = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    0.86,
+    0.04,
+    0.5,
+    0.0,
+    QColor(255, 255, 255),
+    QColor(0, 0, 0),
+    QColor(16, 16, 16),
+    QColor(240, 240, 240),
+};
+
+const GlyphStyle kLeipzig = {
+    "/usr/share/fonts/truetype/freefont/FreeSerif.ttf",
+    0.88,
+    0.04,
+    0.25,
+    0.0,
+    QColor(255, 253, 245),
+    QColor(0, 0, 0),
+    QColor(0, 0, 0),
+    QColor(235, 232, 220),
+};
+
+}  // namespace
+
+const std::vector<PieceSet>& PieceSets() {
+    static const std::vector<PieceSet> sets = {
+        {QStringLiteral("Cases"), 116, 135},
+        {QStringLiteral("Leipzig"), 144, 142},
+        {QStringLiteral("Mark"), 146, 145},
+    };
+    return sets;
+}
+
+QImage RenderPieceStrip(const PieceSet& set, int cell) {
+    if (set.name == QLatin1String("Cases")) return RenderGlyphStrip(kCases, cell);
+    if (set.name == QLatin1String("Leipzig")) return RenderGlyphStrip(kLeipzig, cell);
+    if (set.name == QLatin1String("Mark")) return RenderMarkStrip(cell);
+    return {};
+}
+
+}  // namespace resgen
