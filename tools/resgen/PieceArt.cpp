@@ -31,6 +31,9 @@ struct GlyphStyle {
     double bottom;    // gap below the pieces' base, as a share of the cell
     double inkWidth;  // extra stroke on the outlines of the white pieces (pixels at 30)
     double rimWidth;  // stroke around the black silhouettes (pixels at 30)
+    // Heights of the pieces relative to the tallest, for fonts that draw every piece at the
+    // same height; all zero keeps the font's own proportions.
+    std::array<double, kTypes> heights;
     QColor whiteBody, whiteInk, blackBody, blackDetail;
 };
 
@@ -77,7 +80,7 @@ QImage RenderGlyphStrip(const GlyphStyle& style, int cell) {
         tallest = std::max(tallest, paths[i].boundingRect().height());
         widest = std::max(widest, paths[i].boundingRect().width());
     }
-    const double scale = std::min(style.height * cell / tallest, (cell - 1.0) / widest);
+    const double commonScale = std::min(style.height * cell / tallest, (cell - 3.0) / widest);
     const double unit = cell / 30.0;  // stroke widths are given for a 30-pixel cell
     const double baseY = cell - style.bottom * cell;
 
@@ -87,6 +90,10 @@ QImage RenderGlyphStrip(const GlyphStyle& style, int cell) {
     for (int i = 0; i < 2 * kTypes; ++i) {
         const bool black = i >= kTypes;
         QRectF box = paths[i].boundingRect();
+        double scale = commonScale;
+        if (style.heights[0] > 0)
+            scale = std::min(style.heights[i % kTypes] * style.height * cell / box.height(),
+                             (cell - 3.0) / box.width());
         // Whole-pixel offsets keep the base and the vertical edges of the pieces crisp.
         double dx = std::round(i * cell + cell / 2.0 - box.center().x() * scale);
         double dy = std::round(baseY - box.bottom() * scale);
@@ -133,10 +140,11 @@ QImage RenderMarkStrip(int cell) {
 
 const GlyphStyle kCases = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    0.86,
-    0.04,
+    0.84,
+    0.07,
     0.5,
     0.0,
+    {0.74, 0.88, 0.92, 0.8, 0.96, 1.0},
     QColor(255, 255, 255),
     QColor(0, 0, 0),
     QColor(16, 16, 16),
@@ -145,10 +153,11 @@ const GlyphStyle kCases = {
 
 const GlyphStyle kLeipzig = {
     "/usr/share/fonts/truetype/freefont/FreeSerif.ttf",
-    0.88,
-    0.04,
+    0.86,
+    0.06,
     0.25,
     0.0,
+    {0.7, 0.86, 0.9, 0.78, 0.96, 1.0},
     QColor(255, 253, 245),
     QColor(0, 0, 0),
     QColor(0, 0, 0),
