@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Result {
+    int code;
+    std::string output;  // standard output, then standard error
+};
+
+// Runs pawnwise-cli with arguments already quoted for the shell.
+Result RunCli(const std::string& arguments) {
+    const std::string command = std::string("'") + PAWNWISE_CLI + "' " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return {-1, ""};
+    std::string output;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+constexpr const char* Start = "'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1'";
+
+TEST(Cli, RulesCommands) {
+    const struct {
+        std::string arguments;
+        int code;
+        std::string output;
+    } cases[] = {
+        {"fen 'r3k2r/8/8/8/8/8/8/R3K3 w KQkq - -3 0'", 0, "r3k2r/8/8/8/8/8/8/R3K3 w Qkq - 0 1\n"},
+        {"moves 'k7/8/8/8/8/8/8/K6R w - - 0 1'", 0,
+         "a1b1 Kb1\na1b2 Kb2\na1a2 Ka2\nh1h2 Rh2\nh1h3 Rh3\nh1h4 Rh4\nh1h5 Rh5\nh1h6 Rh6\n"
+         "h1h7 Rh7\nh1h8 Rh8+\nh1g1 Rg1\nh1f1 Rf1\nh1e1 Re1\nh1d1 Rd1\nh1c1 Rc1\nh1b1 Rb1\n"},
+        {std::string("san ") + Start + " e4 Nf3 O-O Nd2 e2e4", 0, "e2e4\ng1f3\nnone\nnone\ne2e4\n"},
+        {std::string("state ") + Start + " f2f3 e7e5 g2g4 d8h4", 0, "1\n"},
+        {std::string("state ") + Start, 0, "0\n"},
+        {std::string("state ") + Start + " e2e5", 1, "illegal move: e2e5\n"},
+        {std::string("state ") + Start + " e2", 2,
+         "usage: pawnwise-cli state \"<FEN>\" [<coordinate move>...]\n"},
+        {"perft", 2, "usage: pawnwise-cli perft \"<FEN>\" <depth> [--divide]\n"},
+        {std::string("perft ") + Start + " x3", 2,
+         "usage: pawnwise-cli perft \"<FEN>\" <depth> [--divide]\n"},
+        {"fen", 2, "usage: pawnwise-cli fen \"<FEN>\"\n"},
+        {std::string("san ") + Start, 2, "usage: pawnwise-cli san \"<FEN>\" <text>...\n"},
+        {"", 2, "usage: pawnwise-cli fen|moves|perft|san|state <arguments>\n"},
+        {"frobnicate", 2, "usage: pawnwise-cli fen|moves|perft|san|state <arguments>\n"},
+    };
+    for (const auto& c : cases) {
+        const Result result = RunCli(c.arguments);
+        EXPECT_EQ(result.code, c.code) << c.arguments;
+        EXPECT_EQ(result.output, c.output) << c.arguments;
+    }
+}
+
+TEST(Cli, PerftCountsAndDivides) {
+    Result result = RunCli(std::string("perft ") + Start + " 3");
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.output.substr(0, result.output.find("ms: ")), "nodes: 8902\n");
+    result = RunCli(std::string("perft --divide ") + Start + " 2");
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.output.substr(0, 24), "a2a3: 20\na2a4: 20\nb1a3: ");
+    EXPECT_NE(result.output.find("h2h4: 20\nnodes: 400\nms: "), std::string::npos);
+}
+
+}  // namespace
