@@ -1,0 +1,140 @@
+#include "game/Game.h"
+
+#include <cstring>
+
+#include "game/GameTree.h"
+
+CGame::CGame()
+    : root(nullptr),
+      lineWidth(40),
+      writeTags(true),
+      writeVariations(true),
+      writeComments(true),
+      writeNags(true),
+      writeGlyphs(false),
+      column(0),
+      needMoveNumber(false),
+      variationStart(false) {
+    // The Seven Tag Roster, in roster order, so that every game lists it first.
+    SetTag("Event", "");
+    SetTag("Site", "");
+    SetTag("Date", "");
+    SetTag("Round", "");
+    SetTag("White", "");
+    SetTag("Black", "");
+    SetTag("Result", "*");
+}
+
+CGame::~CGame() {
+    delete root;
+}
+
+void CGame::SetOptions(std::int32_t lineWidth_, bool writeTags_, bool writeVariations_,
+                       bool writeComments_, bool writeNags_, bool writeGlyphs_) {
+    lineWidth = lineWidth_;
+    writeTags = writeTags_;
+    writeVariations = writeVariations_;
+    writeComments = writeComments_;
+    writeNags = writeNags_;
+    writeGlyphs = writeGlyphs_;
+}
+
+void CGame::GetOptions(std::int32_t* lineWidth_, bool* writeTags_, bool* writeVariations_,
+                       bool* writeComments_, bool* writeNags_, bool* writeGlyphs_) const {
+    *lineWidth_ = lineWidth;
+    *writeTags_ = writeTags;
+    *writeVariations_ = writeVariations;
+    *writeComments_ = writeComments;
+    *writeNags_ = writeNags;
+    *writeGlyphs_ = writeGlyphs;
+}
+
+void CGame::Walk(CNodeVisitor& visitor) {
+    ::Walk(root, visitor);
+}
+
+namespace {
+
+class CListingVisitor : public CNodeVisitor {
+  public:
+    explicit CListingVisitor(CByteString& out) : text(out) {}
+    void Visit(CGameNode* node) override {
+        char line[64];
+        std::snprintf(line, sizeof line, "node depth %d ply %d nag %u: ", node->depth, node->ply,
+                      unsigned(node->nag));
+        text.Append(line);
+        text.Append(node->moveText);
+        if (!node->comment.IsEmpty()) {
+            text.Append(" {");
+            text.Append(node->comment);
+            text.Append("}");
+        }
+        text.Append("\n");
+    }
+
+  private:
+    CByteString& text;
+};
+
+}  // namespace
+
+CByteString CGame::ToString() {
+    CByteString text;
+    for (std::int32_t i = 0; i < tags.Count(); ++i) {
+        text.Append("tag ");
+        text.Append(tags[i].name);
+        text.Append(" = ");
+        text.Append(tags[i].value);
+        text.Append("\n");
+    }
+    CListingVisitor listing(text);
+    ::Walk(root, listing);
+    return text;
+}
+
+bool CGame::ToFile(std::FILE* file) {
+    if (file == nullptr) return false;
+    const CByteString text = ToString();
+    return std::fwrite(text.data, 1, text.length, file) == text.length;
+}
+
+void CGame::SetRoot(CGameNode* node) {
+    if (node == root) return;
+    delete root;
+    root = node;
+}
+
+CByteString CGame::GetTag(const char* name) const {
+    for (std::int32_t i = 0; i < tags.Count(); ++i) {
+        if (tags[i].name == name) return tags[i].value;
+    }
+    return CByteString();
+}
+
+void CGame::SetTag(const char* name, const char* value) {
+    for (std::int32_t i = 0; i < tags.Count(); ++i) {
+        if (tags[i].name == name) {
+            tags[i].value = value;
+            return;
+        }
+    }
+    tags.Append(CTag{name, value});
+}
+
+CStringList CGame::TagNamesExcept(const CStringList& list) const {
+    CStringList names;
+    for (std::int32_t i = 0; i < tags.Count(); ++i) {
+        bool listed = false;
+        for (std::int32_t j = 0; j < list.Count() && !listed; ++j) listed = tags[i].name == list[j];
+        if (!listed) names.Append(tags[i].name);
+    }
+    return names;
+}
+
+CGameNode* CGame::FindNodeAtOffset(std::uint32_t offset) const {
+    return ::FindNodeAtOffset(root, offset);
+}
+
+CGameNode* CGame::LastMainLineNode() const {
+    return ::LastMainLineNode(root);
+}

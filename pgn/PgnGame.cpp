@@ -1,0 +1,151 @@
+#include "pgn/PgnGame.h"
+
+#include <cstdio>
+
+#include "game/GameTree.h"
+
+namespace {
+
+const char* const RosterTags[] = {"Event", "Site", "Date", "Round", "White", "Black", "Result"};
+
+inline bool IsLineSpace(char c) {
+    return c == ' ' || c == '\r' || c == '\n';
+}
+
+}  // namespace
+
+CByteString CPgnGame::ToString() {
+    CByteString out;
+    ResetTextSpans(root);
+    if (writeTags) {
+        TagSectionText(out);
+        out.Append("\r\n");
+    }
+    MoveTextOf(out);
+    ResultText(out);
+    out.Append("\r\n");
+    return out;
+}
+
+void CPgnGame::TagSectionText(CByteString& out) const {
+    for (const char* name : RosterTags) TagLine(out, name, GetTag(name));
+    for (std::int32_t i = 0; i < tags.Count(); ++i) {
+        bool roster = false;
+        for (const char* name : RosterTags) roster = roster || tags[i].name == name;
+        if (!roster) TagLine(out, tags[i].name, tags[i].value);
+    }
+}
+
+void CPgnGame::TagLine(CByteString& out, const CByteString& name, const CByteString& value) {
+    out.Append("[");
+    out.Append(name);
+    out.Append(" \"");
+    for (const char* p = value.c_str(); *p != '\0'; ++p) {
+        if (*p == '"' || *p == '\\') out.Append('\\');
+        out.Append(*p);
+    }
+    out.Append("\"]\r\n");
+}
+
+void CPgnGame::MoveTextOf(CByteString& out) {
+    column = 0;
+    needMoveNumber = true;
+    variationStart = false;
+    LineOf(root, out);
+}
+
+void CPgnGame::LineOf(CGameNode* node, CByteString& out) {
+    while (node != nullptr && node->childCount > 0) {
+        CGameNode* main = node->children[0];
+        MoveOf(main, out);
+        if (writeVariations) {
+            for (std::int32_t i = 1; i < node->childCount; ++i) {
+                CGameNode* variation = node->children[i];
+                Wrap(" (", out);
+                needMoveNumber = true;
+                variationStart = true;
+                MoveOf(variation, out);
+                LineOf(variation, out);
+                Wrap(")", out);
+                needMoveNumber = true;
+            }
+        }
+        node = main;
+    }
+}
+
+void CPgnGame::MoveOf(CGameNode* node, CByteString& out) {
+    const std::uint32_t start = out.length;
+    const bool black = (node->ply & 1) != 0;
+    if (!black || needMoveNumber) {
+        needMoveNumber = false;
+        char number[16];
+        const int moveNumber = (node->ply + 2) / 2;
+        const char* separator = variationStart ? "" : " ";
+        const char* periods = black ? ".." : ".";
+        if (moveNumber == 0) {
+            std::snprintf(number, sizeof number, "%s%s", separator, periods);
+        } else {
+            std::snprintf(number, sizeof number, "%s%d%s", separator, moveNumber, periods);
+        }
+        Wrap(number, out);
+    }
+
+    CByteString move(" ");
+    move.Append(node->moveText);
+    if (writeGlyphs) move.Append(node->GlyphText());
+    Wrap(move.c_str(), out);
+
+    if (writeNags) {
+        const CByteString nag = node->NagText();
+        if (!nag.IsEmpty()) {
+            CByteString text(" ");
+            text.Append(nag);
+            Wrap(text.c_str(), out);
+        }
+    }
+    if (writeComments && !node->comment.IsEmpty()) {
+        Wrap(" {", out);
+        Wrap(node->comment.c_str(), out);
+        Wrap("}", out);
+    }
+
+    // Spans are shifted by one: they leave out the piece's first character (its separating
+    // blank) and take in the first character after it.
+    node->textStart = start + 1;
+    node->textEnd = out.length + 1;
+    variationStart = false;
+}
+
+void CPgnGame::ResultText(CByteString& out) {
+    const CByteString result = GetResult();
+    Wrap(" ", out);
+    Wrap(result.IsEmpty() ? "*" : result.c_str(), out);
+    out.Append("\r\n");
+}
+
+void CPgnGame::Wrap(const char* text, CByteString& out) {
+    const std::int32_t shortWord = lineWidth / 3;
+    const char* p = text;
+    while (*p != '\0') {
+        // A word: one character, then everything up to the next blank or line end.
+        const char* wordEnd = p + 1;
+        while (*wordEnd != '\0' && !IsLineSpace(*wordEnd)) ++wordEnd;
+        const std::int32_t n = static_cast<std::int32_t>(wordEnd - p);
+        if (column + n > lineWidth && n < shortWord) {
+            out.Append("\r\n");
+            column = 0;
+        }
+        for (const char* c = p; c < wordEnd; ++c) {
+            const char ch = (c == p && (*c == '\r' || *c == '\n')) ? ' ' : *c;
+            if (column > lineWidth) {
+                out.Append("\r\n");
+                column = 0;
+            }
+            if (column == 0 && IsLineSpace(ch)) continue;
+            out.Append(ch);
+            ++column;
+        }
+        p = wordEnd;
+    }
+}
