@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "base/ByteString.h"
+#include "game/Game.h"
+#include "game/GrowArray.h"
+#include "pgn/GameSource.h"
+
+// One game of the index: its number, the header fields shown in lists, and the byte range
+// [start, end) that it occupies in the file. Regions of consecutive games touch; the first
+// takes in anything before the first game.
+struct CIndexEntry {
+    std::int32_t number = 0;
+    CByteString white;
+    CByteString black;
+    CByteString date;
+    CByteString event;
+    CByteString eco;
+    CByteString site;
+    CByteString result;
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+};
+
+using CGameIndex = CGrowArray<CIndexEntry>;
+
+// What Search looks for. Patterns match a field that contains them, ignoring the case of
+// A to Z; an empty pattern matches everything.
+struct CSearchCriteria {
+    CByteString white;
+    CByteString black;
+    bool anyColour = true;
+    CByteString dateFrom;
+    CByteString dateTo;
+    CByteString event;
+    CByteString eco;
+    bool whiteWins = false;
+    bool draw = false;
+    bool blackWins = false;
+    bool unfinished = false;
+};
+
+// Error codes of CDatabase; every code of 9 or more reads "Unknown error".
+enum DatabaseError : std::int32_t {
+    ErrorNone = 0,
+    ErrorFileNotFound = 1,
+    ErrorOpenForWriting = 2,
+    ErrorOpenForAppending = 3,
+    ErrorReading = 4,
+    ErrorWriting = 5,
+    ErrorParsing = 6,
+    ErrorSeek = 7,
+    ErrorOutOfMemory = 8,
+    ErrorUnknown = 9,
+};
+
+// The steps of a rewrite, reported to a hook that tests use to stop the program at each.
+enum class RewriteStep {
+    TemporaryOpened,
+    HeadCopied,
+    GameWritten,
+    TailCopied,
+    TemporarySynced,
+    BackupMade,
+    Replaced,
+    BackupRemoved,
+};
+
+// Numbered access to the games of one PGN file. Opening scans the file once through the
+// game source (tag sections only) and keeps an index in memory; a game is read by seeking
+// to its start. Games are appended to the end of a file, and replaced or deleted by
+// writing a temporary file that then takes the file's name in one atomic step, so that the
+// file's name always holds its complete old or complete new content. Failures are results
+// (false or null) with the reason kept as an error code and text.
+class CDatabase {
+  public:
+    explicit CDatabase(CGameSource* source);
+    virtual ~CDatabase();
+    CDatabase(const CDatabase&) = delete;
+    CDatabase& operator=(const CDatabase&) = delete;
+
+    virtual bool Open(const char* path);
+    virtual void SetPath(const char* path);
+    virtual CByteString GetPath() const;
+    virtual void Search(const CSearchCriteria& criteria, CGameIndex& results) const;
+    virtual const CGameIndex& GetIndex() const;
+    // Games returned by the reading operations belong to the caller; null means failure.
+    virtual CGame* ReadCurrent();
+    virtual CGame* Next();
+    virtual CGame* Previous();
+    virtual CGame* GameAt(std::int32_t n);
+    // Appends game's text to the file at path (any file); the index is not updated.
+    virtual bool AppendGame(const char* path, CGame& game);
+    virtual bool ReplaceCurrent(CGame& game);
+    virtual bool ReplaceGame(std::int32_t n, CGame& game);
+    virtual bool DeleteCurrent();
+    virtual bool DeleteGame(std::int32_t n);
+    virtual void Close();
+    virtual void GetError(std::int32_t* code, CByteString* text) const;
+    virtual CByteString ToString();
+    virtual void ToFile(std::FILE* out);
+    virtual void SetError(std::int32_t code, const char* argument);
+    virtual void BuildIndex();
+
+    bool IsOpen() const { return isOpen; }
+    std::int32_t Current() const { return current; }
+
+    using RewriteHook = void (*)(RewriteStep step);
+    // Called at every step of a rewrite; null (the default) for none.
+    static void SetRewriteHook(RewriteHook hook);
+
+  private:
+    bool Seek(std::int64_t offset);
+    bool CopyRange(std::FILE* out, std::int64_t from, std::int64_t to);
+    bool Rewrite(std::int64_t from, std::int64_t to, CGame* game);
+    bool OpenFile();
+
+    CGameSource* source;
+    CByteString path;
+    std::FILE* file;
+    bool isOpen;
+    std::int32_t current;
+    CGameIndex index;
+    std::int32_t errorCode;
+    CByteString errorText;
+};
