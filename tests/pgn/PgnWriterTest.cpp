@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "game/GameTree.h"
+#include "pgn/PgnGame.h"
+
+namespace {
+
+CGameNode* Move(CGameNode* parent, const char* text, const char* comment = "",
+                std::uint8_t nag = 0) {
+    CGameNode* node =
+        new CGameNode(NoMove, text, static_cast<std::int16_t>(parent->ply + 1), comment, nag, 0);
+    parent->AddChild(node);
+    return node;
+}
+
+struct WriterGame {
+    WriterGame() {
+        root = new CGameNode(NoMove, "root", -1, "rootnode", 0, 0);
+        game.SetRoot(root);
+        game.SetOptions(75, false, true, true, true, false);
+    }
+    std::string Text() { return game.ToString().c_str(); }
+    CPgnGame game;
+    CGameNode* root;
+};
+
+TEST(PgnWriter, NewGameWithTagsAndMoves) {
+    WriterGame w;
+    Move(Move(Move(w.root, "e4"), "e5"), "Nf3");
+    w.game.SetOptions(75, true, true, true, true, false);
+    EXPECT_EQ(w.Text(),
+              "[Event \"\"]\r\n[Site \"\"]\r\n[Date \"\"]\r\n[Round \"\"]\r\n[White \"\"]\r\n"
+              "[Black \"\"]\r\n[Result \"*\"]\r\n\r\n1. e4 e5 2. Nf3 *\r\n\r\n");
+}
+
+TEST(PgnWriter, MoveNumbersAroundVariationsAndComments) {
+    const struct {
+        const char* name;
+        void (*build)(CGameNode* root);
+        const char* text;
+    } cases[] = {
+        {"variation on Black's move",
+         [](CGameNode* root) {
+             CGameNode* e4 = Move(root, "e4");
+             Move(Move(e4, "e5"), "Nf3");
+             Move(Move(e4, "c5"), "Nf3");
+         },
+         "1. e4 e5 (1.. c5 2. Nf3) 2. Nf3 *\r\n\r\n"},
+        {"variation on White's move",
+         [](CGameNode* root) {
+             Move(Move(root, "e4"), "e5");
+             Move(root, "d4");
+         },
+         "1. e4 (1. d4) 1.. e5 *\r\n\r\n"},
+        {"nested variations",
+         [](CGameNode* root) {
+             CGameNode* e4 = Move(root, "e4");
+             Move(e4, "e5");
+             CGameNode* c5 = Move(e4, "c5");
+             Move(c5, "Nf3");
+             Move(c5, "Nc3");
+         },
+         "1. e4 e5 (1.. c5 2. Nf3 (2. Nc3)) *\r\n\r\n"},
+        {"comment after White's move",
+         [](CGameNode* root) { Move(Move(root, "e4", "best by test"), "e5"); },
+         "1. e4 {best by test} e5 *\r\n\r\n"},
+        {"nag and a comment with braces left as they are",
+         [](CGameNode* root) { Move(Move(root, "e4", "a {b}", 14), "e5", "", 2); },
+         "1. e4 $14 {a {b}} e5 $2 *\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        WriterGame w;
+        c.build(w.root);
+        EXPECT_EQ(w.Text(), c.text) << c.name;
+    }
+}
+
+TEST(PgnWriter, OptionsLeaveOutWhatIsSwitchedOff) {
+    WriterGame w;
+    CGameNode* e4 = Move(w.root, "e4", "comment", 1);
+    Move(e4, "e5");
+    CGameNode* c5 = Move(e4, "c5");
+    w.game.SetOptions(75, false, false, false, false, true);
+    EXPECT_EQ(w.Text(), "1. e4! e5 *\r\n\r\n");
+    EXPECT_EQ(c5->textStart, 0u);  // not written, no span
+    EXPECT_EQ(c5->textEnd, 0u);
+}
+
+TEST(PgnWriter, TagValuesAreEscapedAndExtraTagsFollowTheRoster) {
+    WriterGame w;
+    w.game.SetTag("ECO", "C20");
+    w.game.SetWhite("Smith \"Jr\" \\ X");
+    w.game.SetResult("");
+    w.game.SetOptions(75, true, true, true, true, false);
+    const std::string text = w.Text();
+    EXPECT_NE(text.find("[White \"Smith \\\"Jr\\\" \\\\ X\"]\r\n"), std::string::npos);
+    EXPECT_NE(text.find("[Result \"\"]\r\n[ECO \"C20\"]\r\n\r\n"), std::string::npos);
+    EXPECT_EQ(text.substr(text.find("\r\n\r\n") + 4), "*\r\n\r\n");
+}
+
+TEST(PgnWriter, SpansMapOffsetsBackToMoves) {
+    WriterGame w;
+    CGameNode* e4 = Move(w.root, "e4");
+    CGameNode* e5 = Move(e4, "e5");
+    CGameNode* nf3 = Move(e5, "Nf3");
+    const std::string text = w.Text();
+    ASSERT_EQ(text, "1. e4 e5 2. Nf3 *\r\n\r\n");
+    EXPECT_EQ(e4->textStart, 1u);
+    EXPECT_EQ(e4->textEnd, 6u);
+    EXPECT_EQ(e5->textStart, 6u);
+    EXPECT_EQ(e5->textEnd, 9u);
+    EXPECT_EQ(nf3->textStart, 9u);
+    EXPECT_EQ(nf3->textEnd, 16u);
+    // The dialog selects textStart .. textEnd - 1.
+    EXPECT_EQ(text.substr(e5->textStart, e5->textEnd - e5->textStart - 1), "e5");
+    EXPECT_EQ(w.game.FindNodeAtOffset(7), e5);
+    EXPECT_EQ(w.game.FindNodeAtOffset(6), e4);  // a shared boundary names the earlier move
+
+    // With tags on, spans count from the start of the whole text.
+    w.game.SetOptions(75, true, true, true, true, false);
+    const std::string tagged = w.Text();
+    const std::size_t at = tagged.find(" e5");
+    EXPECT_EQ(e5->textStart, at + 1);
+}
+
+TEST(PgnWriter, WrapKeepsLinesWithinTheWidth) {
+    WriterGame w;
+    CGameNode* node = w.root;
+    const char* moves[] = {"e4", "e5", "Nf3", "Nc6", "Bb5", "a6", "Ba4", "Nf6", "O-O", "Be7"};
+    for (int round = 0; round < 4; ++round) {
+        for (const char* m : moves) node = Move(node, m);
+    }
+    node->SetComment("a comment with a verylongwordthatmustbecutsomewhere and\r\nline breaks");
+    w.game.SetOptions(30, true, true, true, true, false);
+    const std::string text = w.Text();
+    std::size_t lineStart = text.find("\r\n\r\n") + 4;
+    while (lineStart < text.size()) {
+        const std::size_t lineEnd = text.find("\r\n", lineStart);
+        const std::string line = text.substr(lineStart, lineEnd - lineStart);
+        EXPECT_LE(line.size(), 31u) << line;
+        if (!line.empty()) {
+            EXPECT_NE(line[0], ' ') << line;
+        }
+        lineStart = lineEnd + 2;
+    }
+    // Short words are never split; the long one is.
+    for (const char* word : {"O-O", "Nf3", "comment", "breaks"})
+        EXPECT_NE(text.find(word), std::string::npos) << word;
+    EXPECT_EQ(text.find("verylongwordthatmustbecutsomewhere"), std::string::npos);
+    EXPECT_NE(text.find("and  line"), std::string::npos) << text;
+}
+
+}  // namespace
