@@ -1,0 +1,355 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "database/Database.h"
+#include "pgn/PgnGame.h"
+#include "pgn/PgnReader.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteAll(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+bool Exists(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+const std::string Game0 =
+    "[White \"Anna\"]\n[Black \"Bert\"]\n[Date \"2001.02.03\"]\n"
+    "[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 1-0\n\n";
+const std::string Game1 =
+    "[White \"Carl\"]\n[Black \"Anna\"]\n[Event \"Open\"]\n"
+    "[ECO \"B20\"]\n[Result \"0-1\"]\n\n1. e4 c5 0-1\n\n";
+const std::string Game2 =
+    "[White \"Dora\"]\n[Black \"Emil\"]\n[Date \"2003.??.??\"]\n"
+    "[Site \"Bern\"]\n[Result \"1/2-1/2\"]\n\n1. d4 d5 1/2-1/2\n";
+const std::string ThreeGames = Game0 + Game1 + Game2;
+
+class DatabaseTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char folder[] = "/tmp/pawnwise-db-XXXXXX";
+        ASSERT_NE(::mkdtemp(folder), nullptr);
+        dir = folder;
+        path = dir + "/games.pgn";
+    }
+    void TearDown() override {
+        for (const char* suffix : {"", ".tmp", ".bak"}) ::unlink((path + suffix).c_str());
+        ::rmdir((path + ".tmp").c_str());
+        ::unlink((dir + "/other.pgn").c_str());
+        ::rmdir(dir.c_str());
+    }
+    std::int32_t Code(const CDatabase& db) {
+        std::int32_t code = 0;
+        CByteString text;
+        db.GetError(&code, &text);
+        lastText = text.c_str();
+        return code;
+    }
+    static std::unique_ptr<CPgnGame> NewGame(const char* white) {
+        auto game = std::make_unique<CPgnGame>();
+        game->SetRoot(new CGameNode(NoMove, "root", -1, "rootnode", 0, 0));
+        game->SetWhite(white);
+        return game;
+    }
+
+    std::string dir;
+    std::string path;
+    std::string lastText;
+    CPgnReader reader;
+};
+
+TEST_F(DatabaseTest, OpenFailsForAMissingFile) {
+    CDatabase db(&reader);
+    EXPECT_FALSE(db.Open(path.c_str()));
+    EXPECT_EQ(Code(db), 1);
+    EXPECT_EQ(lastText, "File not found " + path);
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_EQ(db.GameAt(0), nullptr);
+}
+
+TEST_F(DatabaseTest, EmptyAndBlankFilesHaveNoGames) {
+    for (const char* text : {"", " \r\n\t\n"}) {
+        WriteAll(path, text);
+        CDatabase db(&reader);
+        ASSERT_TRUE(db.Open(path.c_str()));
+        EXPECT_EQ(db.GetIndex().Count(), 0);
+        EXPECT_EQ(db.GameAt(0), nullptr);
+        EXPECT_EQ(db.Next(), nullptr);
+        EXPECT_EQ(db.Previous(), nullptr);
+        EXPECT_FALSE(db.DeleteCurrent());
+    }
+}
+
+TEST_F(DatabaseTest, IndexHoldsHeadersAndTouchingRegions) {
+    WriteAll(path, "\n\n" + ThreeGames);
+    CDatabase db(&reader);
+    ASSERT_TRUE(db.Open(path.c_str()));
+    const CGameIndex& index = db.GetIndex();
+    ASSERT_EQ(index.Count(), 3);
+    EXPECT_EQ(index[0].start, 0);  // the first region takes in what comes before the game
+    EXPECT_EQ(index[0].end, static_cast<std::int64_t>(2 + Game0.size()));
+    EXPECT_EQ(index[1].start, index[0].end);
+    EXPECT_EQ(index[2].start, index[1].end);
+    EXPECT_EQ(index[2].end, static_cast<std::int64_t>(2 + ThreeGames.size()));
+    EXPECT_EQ(index[1].number, 1);
+    EXPECT_EQ(index[0].white, "Anna");
+    EXPECT_EQ(index[0].date, "2001.02.03");
+    EXPECT_EQ(index[1].event, "Open");
+    EXPECT_EQ(index[1].eco, "B20");
+    EXPECT_EQ(index[2].site, "Bern");
+    EXPECT_EQ(index[2].result, "1/2-1/2");
+    EXPECT_EQ(index[0].eco, "");
+}
+
+TEST_F(DatabaseTest, ReadingByNumberAndInTurn) {
+    WriteAll(path, ThreeGames);
+    CDatabase db(&reader);
+    ASSERT_TRUE(db.Open(path.c_str()));
+    std::unique_ptr<CGame> game(db.GameAt(2));
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->GetWhite(), "Dora");
+    EXPECT_EQ(db.Current(), 2);
+    game.reset(db.Next());  // wraps to the first
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->GetWhite(), "Anna");
+    EXPECT_EQ(game->LastMainLineNode()->moveText, "Nf3");
+    game.reset(db.Previous());  // wraps to the last
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->GetWhite(), "Dora");
+    game.reset(db.ReadCurrent());  // the file stays where the game starts
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->GetWhite(), "Dora");
+    EXPECT_EQ(db.GameAt(3), nullptr);
+    EXPECT_EQ(db.GameAt(-1), nullptr);
+}
+
+TEST_F(DatabaseTest, StrayTokensAfterTheLastGameMakeOneMoreGame) {
+    WriteAll(path, Game0 + "e4 e5 {lonely}\n");
+    CDatabase db(&reader);
+    ASSERT_TRUE(db.Open(path.c_str()));
+    ASSERT_EQ(db.GetIndex().Count(), 2);
+    EXPECT_EQ(db.GetIndex()[1].white, "");
+    EXPECT_EQ(db.GetIndex()[1].result, "*");
+}
+
+TEST_F(DatabaseTest, UnreadableMovetextIsIndexedButFailsToRead) {
+    WriteAll(path, Game0 + "[White \"X\"]\n\n1. e4 e5 2. Ke3 *\n\n" + Game2);
+    CDatabase db(&reader);
+    ASSERT_TRUE(db.Open(path.c_str()));
+    ASSERT_EQ(db.GetIndex().Count(), 3);
+    EXPECT_EQ(db.GameAt(1), nullptr);
+    EXPECT_EQ(Code(db), 6);
+    EXPECT_EQ(lastText, "Error while parsing");
+    std::unique_ptr<CGame> game(db.GameAt(2));
+    EXPECT_NE(game, nullptr);
+}
+
+TEST_F(DatabaseTest, DeleteKeepsTheOtherGamesBytes) {
+    WriteAll(path, ThreeGames);
+    CDatabase db(&reader);
+    ASSERT_TRUE(db.Open(path.c_str()));
+    ASSERT_TRUE(db.DeleteGame(1));
+    EXPECT_EQ(ReadAll(path), Game0 + Game2);
+    EXPECT_FALSE(Exists(path + ".tmp"));
+    EXPECT_FALSE(Exists(path + ".bak"));
+    ASSERT_EQ(db.GetIndex().Count(), 2);
+    EXPECT_EQ(db.GetIndex()[1].white, "Dora");
+    ASSERT_TRUE(db.DeleteGame(1));  // the last game
+    ASSERT_TRUE(db.DeleteGame(0));  // and the only one
+    EXPECT_EQ(ReadAll(path), "");
+    EXPECT_FALSE(db.DeleteGame(0));
+}
+
+TEST_F(DatabaseTest, ReplaceWritesTheGameWhereTheRegionWas) {
+    WriteAll(path, ThreeGames);
+    CDatabase db(&reader);
+    ASSERT_TRUE(db.Open(path.c_str()));
+    std::unique_ptr<CPgnGame> game = NewGame("Zoe");
+    game->SetOptions(75, true, true, true, true, false);
+    const std::string text = game->ToString().c_str();
+    ASSERT_TRUE(db.ReplaceGame(0, *game));
+    EXPECT_EQ(ReadAll(path), text + Game1 + Game2);
+    EXPECT_EQ(db.GetIndex()[0].white, "Zoe");
+    ASSERT_TRUE(db.GameAt(2) != nullptr);
+    ASSERT_TRUE(db.ReplaceCurrent(*game));
+    EXPECT_EQ(ReadAll(path), text + Game1 + text);
+    EXPECT_EQ(db.Current(), 2);
+    EXPECT_FALSE(db.ReplaceGame(3, *game));
+}
+
+TEST_F(DatabaseTest, RewriteWithoutATemporaryFileChangesNothing) {
+    WriteAll(path, ThreeGames);
+    ASSERT_EQ(::mkdir((path + ".tmp").c_str(), 0700), 0);  // fopen of it fails
+    CDatabase db(&reader);
+    ASSERT_TRUE(db.Open(path.c_str()));
+    EXPECT_FALSE(db.DeleteGame(1));
+    EXPECT_EQ(Code(db), 2);
+    EXPECT_EQ(lastText, "Could not open for writing " + path + ".tmp");
+    EXPECT_EQ(ReadAll(path), ThreeGames);
+    EXPECT_EQ(db.GetIndex().Count(), 3);
+    EXPECT_TRUE(db.IsOpen());
+}
+
+TEST_F(DatabaseTest, AppendAddsTheGameText) {
+    WriteAll(path, Game0);
+    CDatabase db(&reader);
+    std::unique_ptr<CPgnGame> game = NewGame("Zoe");
+    ASSERT_TRUE(db.AppendGame(path.c_str(), *game));
+    EXPECT_EQ(ReadAll(path), Game0 + game->ToString().c_str());
+    ASSERT_TRUE(db.Open(path.c_str()));
+    EXPECT_EQ(db.GetIndex().Count(), 2);
+    const std::string nowhere = dir + "/missing/x.pgn";
+    EXPECT_FALSE(db.AppendGame(nowhere.c_str(), *game));
+    EXPECT_EQ(Code(db), 3);
+    EXPECT_EQ(lastText, "Could not open for appending " + nowhere);
+}
+
+TEST_F(DatabaseTest, ErrorTexts) {
+    const struct {
+        std::int32_t code;
+        const char* argument;
+        const char* text;
+    } cases[] = {{0, "x", ""},
+                 {1, "a.pgn", "File not found a.pgn"},
+                 {2, "b", "Could not open for writing b"},
+                 {3, "c", "Could not open for appending c"},
+                 {4, "x", "Error while reading"},
+                 {5, "x", "Error while writing"},
+                 {6, "x", "Error while parsing"},
+                 {7, "x", "Seek failed"},
+                 {8, "x", "Out of memory"},
+                 {9, "x", "Unknown error"},
+                 {12, "x", "Unknown error"},
+                 {-1, "x", "Unknown error"}};
+    CDatabase db(&reader);
+    for (const auto& c : cases) {
+        db.SetError(c.code, c.argument);
+        EXPECT_EQ(Code(db), c.code);
+        EXPECT_EQ(lastText, c.text);
+    }
+    EXPECT_EQ(db.ToString(), "CDatabase::toString() not yet implemented");
+}
+
+TEST_F(DatabaseTest, Search) {
+    WriteAll(path, ThreeGames);
+    CDatabase db(&reader);
+    ASSERT_TRUE(db.Open(path.c_str()));
+    const struct {
+        const char* name;
+        CSearchCriteria criteria;
+        std::string numbers;
+    } cases[] = {
+        {"everything", {}, "012"},
+        {"white pattern, either colour", {.white = "ANNA"}, "01"},
+        {"white pattern, white only", {.white = "anna", .anyColour = false}, "0"},
+        {"black pattern", {.black = "emil"}, "2"},
+        {"event", {.event = "ope"}, "1"},
+        {"eco", {.eco = "b2"}, "1"},
+        {"date range by counting up", {.dateFrom = "2000", .dateTo = "2003"}, "02"},
+        {"single date from", {.dateFrom = "2001"}, "0"},
+        {"single date to", {.dateTo = "2003"}, "2"},
+        {"date outside", {.dateFrom = "1990", .dateTo = "1995"}, ""},
+        {"results", {.whiteWins = true, .blackWins = true}, "01"},
+        {"draws", {.draw = true}, "2"},
+        {"unfinished", {.unfinished = true}, ""},
+    };
+    for (const auto& c : cases) {
+        CGameIndex results;
+        db.Search(c.criteria, results);
+        std::string numbers;
+        for (std::int32_t i = 0; i < results.Count(); ++i)
+            numbers += std::to_string(results[i].number);
+        EXPECT_EQ(numbers, c.numbers) << c.name;
+    }
+}
+
+// A rewrite killed at any step leaves the complete old or the complete new file under the
+// file's name, and a backup, when there is one, holds the complete old file.
+RewriteStep killAt;
+void KillAtStep(RewriteStep step) {
+    if (step == killAt) ::_exit(0);
+}
+
+TEST_F(DatabaseTest, KilledRewriteNeverLosesTheFile) {
+    const RewriteStep steps[] = {RewriteStep::TemporaryOpened, RewriteStep::HeadCopied,
+                                 RewriteStep::GameWritten,     RewriteStep::TailCopied,
+                                 RewriteStep::TemporarySynced, RewriteStep::BackupMade,
+                                 RewriteStep::Replaced,        RewriteStep::BackupRemoved};
+    std::unique_ptr<CPgnGame> game = NewGame("Zoe");
+    const std::string newText = Game0 + game->ToString().c_str() + Game2;
+    for (RewriteStep step : steps) {
+        const int number = static_cast<int>(step);
+        WriteAll(path, ThreeGames);
+        std::fflush(nullptr);
+        killAt = step;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            CDatabase::SetRewriteHook(KillAtStep);
+            CPgnReader childReader;
+            CDatabase db(&childReader);
+            if (db.Open(path.c_str())) db.ReplaceGame(1, *game);
+            ::_exit(1);  // the hook should have ended the process
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << number;
+
+        const bool replaced = step >= RewriteStep::Replaced;
+        EXPECT_EQ(ReadAll(path), replaced ? newText : ThreeGames) << number;
+        if (Exists(path + ".bak")) EXPECT_EQ(ReadAll(path + ".bak"), ThreeGames) << number;
+
+        // The next rewrite works despite what the killed one left behind.
+        CDatabase db(&reader);
+        ASSERT_TRUE(db.Open(path.c_str()));
+        ASSERT_TRUE(db.DeleteGame(0)) << number;
+        EXPECT_EQ(ReadAll(path), (replaced ? newText : ThreeGames).substr(Game0.size()));
+        EXPECT_FALSE(Exists(path + ".tmp"));
+        EXPECT_FALSE(Exists(path + ".bak"));
+    }
+}
+
+TEST_F(DatabaseTest, OffsetsBeyondFourGigabytes) {
+    // A sparse file with a game past the 32-bit range.
+    const std::int64_t start = (std::int64_t{5} << 30) + 17;
+    std::FILE* file = std::fopen(path.c_str(), "wb+");
+    ASSERT_NE(file, nullptr);
+    if (fseeko(file, static_cast<off_t>(start), SEEK_SET) != 0 ||
+        std::fwrite(Game1.data(), 1, Game1.size(), file) != Game1.size() ||
+        std::fflush(file) != 0) {
+        std::fclose(file);
+        GTEST_SKIP() << "no large sparse files here";
+    }
+    CGame* game = nullptr;
+    std::int64_t end = 0;
+    ASSERT_TRUE(reader.ReadHeaders(file, start, &end, &game));
+    EXPECT_EQ(end, start + static_cast<std::int64_t>(Game1.size()));
+    EXPECT_EQ(game->GetWhite(), "Carl");
+    delete game;
+    ASSERT_TRUE(reader.ReadGame(file, start, &end, &game));
+    EXPECT_EQ(game->LastMainLineNode()->moveText, "c5");
+    delete game;
+    std::fclose(file);
+}
+
+}  // namespace

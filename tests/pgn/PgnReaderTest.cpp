@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "pgn/PgnGame.h"
+#include "pgn/PgnReader.h"
+#include "tests/pgn/PgnTestFile.h"
+
+namespace {
+
+std::unique_ptr<CGame> ReadGameAt(const std::string& text, std::int64_t start = 0,
+                                  std::int64_t* end = nullptr) {
+    CTextFile file(text);
+    CPgnReader reader;
+    CGame* game = nullptr;
+    std::int64_t stop = -1;
+    if (!reader.ReadGame(file.get(), start, &stop, &game)) EXPECT_EQ(game, nullptr);
+    if (end != nullptr) *end = stop;
+    return std::unique_ptr<CGame>(game);
+}
+
+// The movetext as the writer gives it on one line, without tags.
+std::string MoveText(CGame& game) {
+    game.SetOptions(100000, false, true, true, true, false);
+    std::string text = game.ToString().c_str();
+    return text.substr(0, text.find("\r\n"));
+}
+
+TEST(PgnReader, GamesThatRead) {
+    const struct {
+        const char* name;
+        const char* input;
+        const char* moves;
+    } cases[] = {
+        {"no tag section", "1. e4 e5 *", "1. e4 e5 *"},
+        {"variation on White's move", "1. e4 (1. d4 d5) e5 *", "1. e4 (1. d4 d5) 1.. e5 *"},
+        {"variation that repeats the main move", "1. e4 (1. e4 c5) e5 *", "1. e4 c5 (1.. e5) *"},
+        {"nested variations", "1. e4 e5 (1... c5 2. Nf3 (2. Nc3 Nc6) d6) 2. Nf3 *",
+         "1. e4 e5 (1.. c5 2. Nf3 (2. Nc3 Nc6) 2.. d6) 2. Nf3 *"},
+        {"glyphs become NAGs, a NAG token wins", "1. e4! e5?! 2. Nf3 $14 Nc6!? $3 *",
+         "1. e4 $1 e5 $6 2. Nf3 $14 Nc6 $3 *"},
+        {"unknown glyph run", "1. e4!!! *", "1. e4 *"},
+        {"the last comment of a move wins", "1. e4 {a} {b} e5 *", "1. e4 {b} e5 *"},
+        {"comment before a move number", "1. e4 e5 {x} 2. Nf3 *", "1. e4 e5 {x} 2. Nf3 *"},
+        {"comments at the end and after a variation", "1. e4 (1. d4) {c} {d} *",
+         "1. e4 {d} (1. d4) *"},
+        {"comment before the first move goes to the root", "{intro} 1. e4 *", "1. e4 *"},
+        {"unterminated variation at the end", "1. e4 (1. d4 d5", "1. e4 (1. d4 d5) *"},
+        {"moves in coordinate form and castling with zeros",
+         "1. e2e4 e7e5 2. Ng1f3 Nb8c6 3. Bf1c4 Bf8c5 4. 0-0 *",
+         "1. e2e4 e7e5 2. Ng1f3 Nb8c6 3. Bf1c4 Bf8c5 4. 0-0 *"},
+        {"result ends the movetext", "1. e4 1-0 e5", "1. e4 *"},
+        {"move numbers may be left out", "e4 e5 Nf3 *", "1. e4 e5 2. Nf3 *"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<CGame> game = ReadGameAt(c.input);
+        ASSERT_NE(game, nullptr) << c.name;
+        EXPECT_EQ(MoveText(*game), c.moves) << c.name;
+    }
+}
+
+TEST(PgnReader, GamesThatFail) {
+    const struct {
+        const char* name;
+        std::string input;
+    } cases[] = {
+        {"illegal move in the main line", "1. e4 e5 2. Ke3 *"},
+        {"unknown symbol", "1. e4 hello *"},
+        {"closing parenthesis outside a variation", "1. e4 ) e5 *"},
+        {"string in the movetext", "1. e4 \"e5\" *"},
+        {"variation before the first move", "(1. d4) 1. e4 *"},
+        {"variation at the start of a variation", "1. e4 ((1. d4) 1. c4) *"},
+        {"a number that is no move number", "1. e4 2 *"},
+        {"empty input", ""},
+        {"blanks only", "  \r\n "},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReadGameAt(c.input), nullptr) << c.name;
+}
+
+TEST(PgnReader, TagsFillTheRosterInPlaceAndAppendTheRest) {
+    std::unique_ptr<CGame> game = ReadGameAt(
+        "[ECO \"B20\"]\n[White \"Smith\"]\n[Round 5]\n[Black \"Doe \"Jr\" X\"]\n"
+        "[Event \"a \\\"quoted\\\" b\"]\n[Site]\n[Annotator \"\"]\n\n1. e4 c5 *\n");
+    ASSERT_NE(game, nullptr);
+    const char* const order[] = {"Event", "Site",   "Date", "Round",    "White",
+                                 "Black", "Result", "ECO",  "Annotator"};
+    ASSERT_EQ(game->Tags().Count(), 9);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(game->Tags()[i].name, order[i]) << i;
+    EXPECT_EQ(game->GetWhite(), "Smith");
+    EXPECT_EQ(game->GetTag("Round"), " 5");       // unquoted value, blank included
+    EXPECT_EQ(game->GetBlack(), "Doe \"Jr\" X");  // unescaped inner quotes repaired
+    EXPECT_EQ(game->GetEvent(), "a \"quoted\" b");
+    EXPECT_EQ(game->GetResult(), "*");
+}
+
+TEST(PgnReader, MalformedTagEndsTheTagSection) {
+    // The movetext then starts at the string where the tag name should be.
+    std::unique_ptr<CGame> game = ReadGameAt("[White \"A\"]\n[\"x\" \"y\"]\n1. e4 *");
+    EXPECT_EQ(game, nullptr);
+    // A tag that never closes swallows the rest of the input.
+    game = ReadGameAt("[White \"A\"] [Black \"B\"\n1. e4 *");
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->GetWhite(), "A");
+    EXPECT_EQ(game->GetBlack(), "");
+    EXPECT_EQ(game->Root()->childCount, 0);
+}
+
+TEST(PgnReader, NodesCarryPlyTextAndTheMove) {
+    std::unique_ptr<CGame> game = ReadGameAt("1. e4 e5 2. Nf3+? *");
+    ASSERT_NE(game, nullptr);
+    CGameNode* root = game->Root();
+    EXPECT_EQ(root->ply, -1);
+    EXPECT_EQ(root->moveText, "root");
+    EXPECT_EQ(root->comment, "");
+    CGameNode* nf3 = game->LastMainLineNode();
+    EXPECT_EQ(nf3->moveText, "Nf3+");
+    EXPECT_EQ(nf3->nag, 2);
+    EXPECT_EQ(nf3->ply, 2);
+    EXPECT_EQ(nf3->depth, 3);
+    EXPECT_EQ(nf3->move, (EngineMove{0x60, WhiteKnight, 0x52, 7}));
+}
+
+TEST(PgnReader, FenGivesTheRootPly) {
+    std::unique_ptr<CGame> game = ReadGameAt(
+        "[SetUp \"1\"]\n[FEN \"rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 "
+        "12\"]\n\n12... Nc6 13. Bb5 *");
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->Root()->ply, 22);
+    EXPECT_EQ(game->Root()->children[0]->ply, 23);
+    EXPECT_EQ(MoveText(*game), "12.. Nc6 13. Bb5 *");
+}
+
+TEST(PgnReader, EndOffsets) {
+    const std::string two = "[White \"A\"]\n1. e4 {x [y} *\n\n[White \"B\"]\n1. d4 *\n";
+    const std::int64_t second = static_cast<std::int64_t>(two.find("[White \"B\""));
+    std::int64_t end = 0;
+    ASSERT_NE(ReadGameAt(two, 0, &end), nullptr);
+    EXPECT_EQ(end, second);  // the last character of the token after the game
+    ASSERT_NE(ReadGameAt(two, second, &end), nullptr);
+    EXPECT_EQ(end, static_cast<std::int64_t>(two.size()) - 1);
+
+    CTextFile file(two);
+    CPgnReader reader;
+    CGame* game = nullptr;
+    ASSERT_TRUE(reader.ReadHeaders(file.get(), 0, &end, &game));
+    EXPECT_EQ(end, second);  // a '[' inside a comment does not end the game
+    EXPECT_EQ(game->Root()->childCount, 0);
+    EXPECT_EQ(game->GetWhite(), "A");
+    delete game;
+    ASSERT_TRUE(reader.ReadHeaders(file.get(), second, &end, &game));
+    EXPECT_EQ(end, static_cast<std::int64_t>(two.size()));
+    EXPECT_EQ(game->GetWhite(), "B");
+    delete game;
+    EXPECT_FALSE(
+        reader.ReadHeaders(file.get(), static_cast<std::int64_t>(two.size()), &end, &game));
+    EXPECT_EQ(game, nullptr);
+}
+
+std::string NestedVariations(int depth) {
+    // Each level is a one-move alternative inside the previous one.
+    std::string text = "1. e4 ";
+    for (int i = 0; i < depth; ++i) text += (i % 2 == 0) ? "(1. d4 " : "(1. e4 ";
+    return text + std::string(static_cast<std::size_t>(depth), ')') + " *";
+}
+
+TEST(PgnReader, VariationDepthIsLimited) {
+    EXPECT_NE(ReadGameAt(NestedVariations(CPgnReader::MaxVariationDepth)), nullptr);
+    EXPECT_EQ(ReadGameAt(NestedVariations(CPgnReader::MaxVariationDepth + 1)), nullptr);
+    EXPECT_EQ(ReadGameAt(NestedVariations(100000)), nullptr);  // fails, does not crash
+    EXPECT_EQ(ReadGameAt(std::string(100000, '(')), nullptr);
+}
+
+TEST(PgnReader, VeryLongMainLine) {
+    std::string text;
+    for (int i = 0; i < 50000; ++i) text += "Nf3 Nf6 Ng1 Ng8 ";
+    std::unique_ptr<CGame> game = ReadGameAt(text + "*");
+    ASSERT_NE(game, nullptr);
+    int moves = 0;
+    for (CGameNode* node = game->Root(); node->childCount > 0; node = node->children[0]) ++moves;
+    EXPECT_EQ(moves, 200000);
+}
+
+TEST(PgnReader, OneReaderServesManyReads) {
+    const std::string text = "1. e4 e5 *\n\n1. d4 d5 *\n";
+    CTextFile file(text);
+    CPgnReader reader;
+    for (int round = 0; round < 2; ++round) {
+        for (std::int64_t start : {std::int64_t{0}, std::int64_t{12}}) {
+            CGame* game = nullptr;
+            std::int64_t end = 0;
+            ASSERT_TRUE(reader.ReadGame(file.get(), start, &end, &game));
+            EXPECT_EQ(game->LastMainLineNode()->moveText, start == 0 ? "e5" : "d5");
+            delete game;
+        }
+    }
+}
+
+}  // namespace
