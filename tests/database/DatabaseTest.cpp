@@ -143,13 +143,26 @@ TEST_F(DatabaseTest, ReadingByNumberAndInTurn) {
     EXPECT_EQ(db.GameAt(-1), nullptr);
 }
 
-TEST_F(DatabaseTest, StrayTokensAfterTheLastGameMakeOneMoreGame) {
-    WriteAll(path, Game0 + "e4 e5 {lonely}\n");
+TEST_F(DatabaseTest, StrayTextBelongsToTheGameBeforeIt) {
+    // Text after a game's movetext is part of its region, up to the next tag section.
+    WriteAll(path, Game0 + "e4 e5 {lonely [x]}\n" + Game1 + "stray words\n");
     CDatabase db(&reader);
     ASSERT_TRUE(db.Open(path.c_str()));
     ASSERT_EQ(db.GetIndex().Count(), 2);
-    EXPECT_EQ(db.GetIndex()[1].white, "");
-    EXPECT_EQ(db.GetIndex()[1].result, "*");
+    EXPECT_EQ(db.GetIndex()[1].start, static_cast<std::int64_t>(Game0.size() + 19));
+    std::unique_ptr<CGame> game(db.GameAt(1));
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->GetWhite(), "Carl");
+
+    // Tokens without a tag section make a game of their own, with a new game's headers.
+    WriteAll(path, "e4 e5 {lonely}\n");
+    ASSERT_TRUE(db.Open(path.c_str()));
+    ASSERT_EQ(db.GetIndex().Count(), 1);
+    EXPECT_EQ(db.GetIndex()[0].white, "");
+    EXPECT_EQ(db.GetIndex()[0].result, "*");
+    game.reset(db.GameAt(0));
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->LastMainLineNode()->comment, "lonely");
 }
 
 TEST_F(DatabaseTest, UnreadableMovetextIsIndexedButFailsToRead) {
@@ -190,7 +203,7 @@ TEST_F(DatabaseTest, ReplaceWritesTheGameWhereTheRegionWas) {
     ASSERT_TRUE(db.ReplaceGame(0, *game));
     EXPECT_EQ(ReadAll(path), text + Game1 + Game2);
     EXPECT_EQ(db.GetIndex()[0].white, "Zoe");
-    ASSERT_TRUE(db.GameAt(2) != nullptr);
+    ASSERT_NE(std::unique_ptr<CGame>(db.GameAt(2)), nullptr);
     ASSERT_TRUE(db.ReplaceCurrent(*game));
     EXPECT_EQ(ReadAll(path), text + Game1 + text);
     EXPECT_EQ(db.Current(), 2);
@@ -317,7 +330,9 @@ TEST_F(DatabaseTest, KilledRewriteNeverLosesTheFile) {
 
         const bool replaced = step >= RewriteStep::Replaced;
         EXPECT_EQ(ReadAll(path), replaced ? newText : ThreeGames) << number;
-        if (Exists(path + ".bak")) EXPECT_EQ(ReadAll(path + ".bak"), ThreeGames) << number;
+        if (Exists(path + ".bak")) {
+            EXPECT_EQ(ReadAll(path + ".bak"), ThreeGames) << number;
+        }
 
         // The next rewrite works despite what the killed one left behind.
         CDatabase db(&reader);

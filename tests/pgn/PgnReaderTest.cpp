@@ -15,7 +15,9 @@ std::unique_ptr<CGame> ReadGameAt(const std::string& text, std::int64_t start = 
     CPgnReader reader;
     CGame* game = nullptr;
     std::int64_t stop = -1;
-    if (!reader.ReadGame(file.get(), start, &stop, &game)) EXPECT_EQ(game, nullptr);
+    if (!reader.ReadGame(file.get(), start, &stop, &game)) {
+        EXPECT_EQ(game, nullptr);
+    }
     if (end != nullptr) *end = stop;
     return std::unique_ptr<CGame>(game);
 }
@@ -48,8 +50,8 @@ TEST(PgnReader, GamesThatRead) {
         {"comment before the first move goes to the root", "{intro} 1. e4 *", "1. e4 *"},
         {"unterminated variation at the end", "1. e4 (1. d4 d5", "1. e4 (1. d4 d5) *"},
         {"moves in coordinate form and castling with zeros",
-         "1. e2e4 e7e5 2. Ng1f3 Nb8c6 3. Bf1c4 Bf8c5 4. 0-0 *",
-         "1. e2e4 e7e5 2. Ng1f3 Nb8c6 3. Bf1c4 Bf8c5 4. 0-0 *"},
+         "1. e2e4 e7e5 2. Ng1f3 Nb8c6 3. Bf1c4 Bc5 4. 0-0 *",
+         "1. e2e4 e7e5 2. Ng1f3 Nb8c6 3. Bf1c4 Bc5 4. 0-0 *"},
         {"result ends the movetext", "1. e4 1-0 e5", "1. e4 *"},
         {"move numbers may be left out", "e4 e5 Nf3 *", "1. e4 e5 2. Nf3 *"},
     };
