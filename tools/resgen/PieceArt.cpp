@@ -34,6 +34,9 @@ struct GlyphStyle {
     // Heights of the pieces relative to the tallest, for fonts that draw every piece at the
     // same height; all zero keeps the font's own proportions.
     std::array<double, kTypes> heights;
+    // Draws the white pieces from the black glyphs with the colours turned round (a white
+    // body with dark details), outlined by inkWidth, instead of from the white glyphs.
+    bool whiteFromBlack;
     QColor whiteBody, whiteInk, blackBody, blackDetail;
 };
 
@@ -56,7 +59,9 @@ QPainterPath Silhouette(const QPainterPath& glyph) {
         out.addPolygon(poly);
         out.closeSubpath();
     }
-    return out;
+    // Only the outer boundary is left, so that stroking the silhouette outlines the piece
+    // and not its inner details.
+    return out.simplified();
 }
 
 QPainterPath GlyphPath(const QRawFont& font, char32_t code) {
@@ -89,7 +94,8 @@ QImage RenderGlyphStrip(const GlyphStyle& style, int cell) {
     painter.setRenderHint(QPainter::Antialiasing);
     for (int i = 0; i < 2 * kTypes; ++i) {
         const bool black = i >= kTypes;
-        QRectF box = paths[i].boundingRect();
+        const QPainterPath& glyph = style.whiteFromBlack ? paths[kTypes + i % kTypes] : paths[i];
+        QRectF box = glyph.boundingRect();
         double scale = commonScale;
         if (style.heights[0] > 0)
             scale = std::min(style.heights[i % kTypes] * style.height * cell / box.height(),
@@ -98,9 +104,13 @@ QImage RenderGlyphStrip(const GlyphStyle& style, int cell) {
         double dx = std::round(i * cell + cell / 2.0 - box.center().x() * scale);
         double dy = std::round(baseY - box.bottom() * scale);
         QTransform place(scale, 0, 0, scale, dx, dy);
-        QPainterPath ink = place.map(paths[i]);
-        QPainterPath body = place.map(Silhouette(paths[i]));
-        if (!black) {
+        QPainterPath ink = place.map(glyph);
+        QPainterPath body = place.map(Silhouette(glyph));
+        if (!black && style.whiteFromBlack) {
+            painter.fillPath(body, style.whiteInk);
+            painter.fillPath(ink, style.whiteBody);
+            painter.strokePath(body, QPen(style.whiteInk, std::max(1.0, style.inkWidth * unit)));
+        } else if (!black) {
             painter.fillPath(body, style.whiteBody);
             painter.fillPath(ink, style.whiteInk);
             if (style.inkWidth > 0)
@@ -109,7 +119,8 @@ QImage RenderGlyphStrip(const GlyphStyle& style, int cell) {
             painter.fillPath(body, style.blackDetail);
             painter.fillPath(ink, style.blackBody);
             if (style.rimWidth > 0)
-                painter.strokePath(body, QPen(style.blackBody, style.rimWidth * unit));
+                painter.strokePath(body,
+                                   QPen(style.blackBody, std::max(1.0, style.rimWidth * unit)));
         }
     }
     painter.end();
@@ -140,11 +151,12 @@ QImage RenderMarkStrip(int cell) {
 
 const GlyphStyle kCases = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    0.84,
+    0.86,
     0.07,
-    0.5,
-    0.0,
-    {0.74, 0.88, 0.92, 0.8, 0.96, 1.0},
+    1.0,
+    1.0,
+    {0.74, 0.88, 0.94, 0.82, 0.96, 1.0},
+    true,
     QColor(255, 255, 255),
     QColor(0, 0, 0),
     QColor(16, 16, 16),
@@ -158,6 +170,7 @@ const GlyphStyle kLeipzig = {
     0.25,
     0.0,
     {0.7, 0.86, 0.9, 0.78, 0.96, 1.0},
+    false,
     QColor(255, 253, 245),
     QColor(0, 0, 0),
     QColor(0, 0, 0),
