@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+
+#include "base/ByteString.h"
+#include "engine/PluginInterface.h"
+#include "platform/Library.h"
+
+// The engine's file in the program folder, and the text its name must contain unless the
+// settings say otherwise.
+inline constexpr const char* EngineFileName = "Zugwerk.pge";
+inline constexpr const char* DefaultEngineNameText = "Zugwerk";
+
+// The fifteen entry points of the engine plug-in. Either every one is bound or none is.
+struct CEngineEntryPoints {
+    PgeStartEngine StartEngine = nullptr;
+    PgeStartAnalyse StartAnalyse = nullptr;
+    PgeStopAnalyse StopAnalyse = nullptr;
+    PgeExitEngine ExitEngine = nullptr;
+    PgeClearHashtables ClearHashtables = nullptr;
+    PgeSetPosition SetPosition = nullptr;
+    PgeEnterMove EnterMove = nullptr;
+    PgeSetBook SetBook = nullptr;
+    PgeSetLevel SetLevel = nullptr;
+    PgeSetTimeControl SetTimeControl = nullptr;
+    PgeGetEngineName GetEngineName = nullptr;
+    PgeSetPonderOff SetPonderOff = nullptr;
+    PgeGetParameterList GetParameterList = nullptr;
+    PgeSetParameter SetParameter = nullptr;
+    PgeGetInterfaceVersion GetInterfaceVersion = nullptr;
+};
+
+enum class EngineLoadResult {
+    Loaded,       // bound and checked; engineName holds the reported name
+    NotLoaded,    // the file could not be loaded; message says so
+    NotComplete,  // an entry point is missing; nothing to show
+    NotOriginal,  // the name lacks the required text; message says so
+};
+
+// Loads the engine plug-in, binds its entry points by name and checks that it is the
+// engine the program was made for. The result tells the caller what to do; the texts for
+// the user are ready in message. The library stays loaded for the whole run.
+class CEngineLibrary {
+  public:
+    // Loads EngineFileName from the program folder (a full path, never a search path).
+    EngineLoadResult LoadFromFolder(const char* programFolder, const char* engineNameText);
+    // Loads the library at the full path given.
+    EngineLoadResult Load(const char* path, const char* engineNameText);
+
+    bool IsBound() const { return entry.StartEngine != nullptr; }
+    void ClearBindings() { entry = CEngineEntryPoints{}; }
+
+    CEngineEntryPoints entry;
+    CByteString engineName;  // the name the engine reported, set by a successful load
+    CByteString message;     // what to show the user after a failed load, else empty
+    int errorCode = 0;       // the system's error number when the file did not load
+
+  private:
+    bool Bind();
+
+    CLibrary library;
+};
+
+// The texts of the two failures the user is told about.
+CByteString LoadFailureMessage(const char* path, int errorCode);
+inline constexpr const char* NotOriginalEngineMessage =
+    "Couldn\xC2\xB4t find original chessengine!";

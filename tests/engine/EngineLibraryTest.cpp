@@ -1,0 +1,159 @@
+#include "engine/EngineLibrary.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/SearchInfo.h"
+
+namespace {
+
+const std::string ProgramFolder = PAWNWISE_PROGRAM_FOLDER;
+const std::string TestPlugins = PAWNWISE_TEST_PLUGINS;
+const std::string TestEnginePath = ProgramFolder + "/TestEngine.pge";
+
+int BoundCount(const CEngineEntryPoints& e) {
+    const void* entries[] = {
+        reinterpret_cast<const void*>(e.StartEngine),
+        reinterpret_cast<const void*>(e.StartAnalyse),
+        reinterpret_cast<const void*>(e.StopAnalyse),
+        reinterpret_cast<const void*>(e.ExitEngine),
+        reinterpret_cast<const void*>(e.ClearHashtables),
+        reinterpret_cast<const void*>(e.SetPosition),
+        reinterpret_cast<const void*>(e.EnterMove),
+        reinterpret_cast<const void*>(e.SetBook),
+        reinterpret_cast<const void*>(e.SetLevel),
+        reinterpret_cast<const void*>(e.SetTimeControl),
+        reinterpret_cast<const void*>(e.GetEngineName),
+        reinterpret_cast<const void*>(e.SetPonderOff),
+        reinterpret_cast<const void*>(e.GetParameterList),
+        reinterpret_cast<const void*>(e.SetParameter),
+        reinterpret_cast<const void*>(e.GetInterfaceVersion),
+    };
+    int count = 0;
+    for (const void* entry : entries) count += entry != nullptr;
+    return count;
+}
+
+// A private folder that stands in for the program folder.
+class TemporaryFolder {
+  public:
+    TemporaryFolder() {
+        char pattern[] = "/tmp/pawnwise-engine-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        path = made != nullptr ? made : "";
+    }
+    ~TemporaryFolder() {
+        for (const std::string& file : files) unlink(file.c_str());
+        rmdir(path.c_str());
+    }
+    std::string Add(const char* name) {
+        files.push_back(path + "/" + name);
+        return files.back();
+    }
+    std::string path;
+
+  private:
+    std::vector<std::string> files;
+};
+
+struct LoadCase {
+    const char* what;
+    std::string path;
+    const char* nameText;
+    EngineLoadResult result;
+    const char* message;  // null: any text beginning "Couldn´t load '"
+};
+
+TEST(EngineLibraryTest, LoadsBindsAllOrNothingAndChecksTheName) {
+    const LoadCase cases[] = {
+        {"our engine", TestEnginePath, "Zugwerk", EngineLoadResult::Loaded, ""},
+        {"own name text", TestEnginePath, "test engine", EngineLoadResult::Loaded, ""},
+        {"missing entry point", TestPlugins + "/MissingEntry.pge", "Zugwerk",
+         EngineLoadResult::NotComplete, ""},
+        {"misspelled entry point", TestPlugins + "/MisspelledEntry.pge", "Zugwerk",
+         EngineLoadResult::NotComplete, ""},
+        {"foreign engine", TestPlugins + "/ForeignName.pge", "Zugwerk",
+         EngineLoadResult::NotOriginal, "Couldn\xC2\xB4t find original chessengine!"},
+        {"name text in another case", TestEnginePath, "zugwerk", EngineLoadResult::NotOriginal,
+         "Couldn\xC2\xB4t find original chessengine!"},
+        {"missing file", "/nonexistent/Zugwerk.pge", "Zugwerk", EngineLoadResult::NotLoaded,
+         "Couldn\xC2\xB4t load '/nonexistent/Zugwerk.pge'. Error #2"},
+        {"no library", std::string(PAWNWISE_TEST_DATA) + "/.keep", "Zugwerk",
+         EngineLoadResult::NotLoaded, nullptr},
+        {"bare name, no search path", "TestEngine.pge", "Zugwerk", EngineLoadResult::NotLoaded,
+         nullptr},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CEngineLibrary engine;
+        EXPECT_EQ(engine.Load(c.path.c_str(), c.nameText), c.result);
+        const bool loaded = c.result == EngineLoadResult::Loaded;
+        EXPECT_EQ(BoundCount(engine.entry), loaded ? 15 : 0);
+        EXPECT_EQ(engine.IsBound(), loaded);
+        EXPECT_STREQ(engine.engineName.c_str(), loaded ? "Zugwerk test engine (scripted)" : "");
+        if (c.message != nullptr) {
+            EXPECT_STREQ(engine.message.c_str(), c.message);
+        } else {
+            EXPECT_EQ(std::string(engine.message.c_str()).rfind("Couldn\xC2\xB4t load '", 0), 0u)
+                << engine.message.c_str();
+            EXPECT_NE(engine.errorCode, 0);
+        }
+    }
+}
+
+TEST(EngineLibraryTest, LoadsOnlyTheEngineFileOfTheProgramFolder) {
+    TemporaryFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    CEngineLibrary engine;
+    EXPECT_EQ(engine.LoadFromFolder(folder.path.c_str(), "Zugwerk"), EngineLoadResult::NotLoaded);
+    EXPECT_EQ(engine.message,
+              ("Couldn\xC2\xB4t load '" + folder.path + "/Zugwerk.pge'. Error #2").c_str());
+
+    ASSERT_EQ(symlink(TestEnginePath.c_str(), folder.Add("Zugwerk.pge").c_str()), 0);
+    EXPECT_EQ(engine.LoadFromFolder((folder.path + "/").c_str(), "Zugwerk"),
+              EngineLoadResult::Loaded);
+    EXPECT_TRUE(engine.message.IsEmpty());
+
+    // A failed load afterwards leaves nothing bound.
+    EXPECT_EQ(engine.Load((TestPlugins + "/ForeignName.pge").c_str(), "Zugwerk"),
+              EngineLoadResult::NotOriginal);
+    EXPECT_EQ(BoundCount(engine.entry), 0);
+}
+
+TEST(EngineLibraryTest, BoundEngineReportsIntoTheSearchRecord) {
+    CEngineLibrary engine;
+    ASSERT_EQ(engine.Load(TestEnginePath.c_str(), DefaultEngineNameText), EngineLoadResult::Loaded);
+    CSearchInfo& info = GlobalSearchInfo();
+    info.Reset();
+    info.enginePosition.SetStartPosition();
+    info.currentNodePly = 0;
+    info.enginePosition.MakeTextMove("e2e4");
+    PgeCallbacks callbacks = MakeEngineCallbacks();
+
+    engine.entry.StartEngine(512, &callbacks);
+    engine.entry.SetParameter("reset", "");
+    EXPECT_EQ(engine.entry.SetParameter("move", "g8f6"), 1);
+    EXPECT_EQ(engine.entry.SetParameter("score", "-25"), 1);
+    EXPECT_EQ(engine.entry.SetParameter("unknown", "1"), 0);
+    engine.entry.SetPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    engine.entry.EnterMove("e2e4");
+    engine.entry.EnterMove("e2e4");  // not legal any more: ignored
+    engine.entry.StartAnalyse(0);
+    engine.entry.ExitEngine();
+
+    EXPECT_STREQ(info.rawPv.Text().c_str(), "g8f6");
+    EXPECT_STREQ(info.sanPv.Text().c_str(), "1.. Nf6");
+    EXPECT_STREQ(info.sanCurrentMove.Text().c_str(), "Nf6");
+    EXPECT_EQ(info.score, -25);
+    EXPECT_EQ(info.depth, 1);
+    EXPECT_EQ(info.moveCount, 20);
+    EXPECT_EQ(info.nodes, 20u);
+    engine.entry.SetParameter("reset", "");
+}
+
+}  // namespace
