@@ -13,7 +13,8 @@
 // only while no search runs) never waits. A reader always gets a whole text that was
 // published, never a mix of two and never without its terminating zero: the words are
 // guarded by a version number that is odd while a write is under way, and a reader that
-// sees the number change retries. Longer texts are cut to Size - 1 characters.
+// sees the number change retries. (Release stores and acquire loads of the words instead
+// of fences keep it exact under ThreadSanitizer.) Longer texts are cut to Size - 1 characters.
 template <std::uint32_t Size>
 class CPublishedText {
     static_assert(Size % 8 == 0, "the text is kept in whole 64-bit words");
@@ -30,11 +31,11 @@ class CPublishedText {
         }
         const std::uint32_t before = version.load(std::memory_order_relaxed);
         version.store(before + 1, std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_release);
+        // Release: a reader that sees any new word also sees the odd version before it.
         for (std::uint32_t i = 0; i < WordCount; ++i) {
             std::uint64_t word;
             std::memcpy(&word, buffer + 8 * i, 8);
-            words[i].store(word, std::memory_order_relaxed);
+            words[i].store(word, std::memory_order_release);
         }
         version.store(before + 2, std::memory_order_release);
     }
@@ -46,9 +47,8 @@ class CPublishedText {
             const std::uint32_t before = version.load(std::memory_order_acquire);
             if ((before & 1) == 0) {
                 for (std::uint32_t i = 0; i < WordCount; ++i) {
-                    copy[i] = words[i].load(std::memory_order_relaxed);
+                    copy[i] = words[i].load(std::memory_order_acquire);
                 }
-                std::atomic_thread_fence(std::memory_order_acquire);
                 if (version.load(std::memory_order_relaxed) == before) break;
             }
             std::this_thread::yield();

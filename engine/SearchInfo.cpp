@@ -55,6 +55,12 @@ std::uint8_t PromotionPiece(char letter, char toRank) {
     return toRank == '1' ? piece + 8 : piece;
 }
 
+// A square named by a file letter a-h and a rank digit 1-8, else a square off the board.
+Square SquareFromCoordinates(const char* text) {
+    if (text[0] < 'a' || text[0] > 'h' || text[1] < '1' || text[1] > '8') return 0x88;
+    return static_cast<Square>((text[0] - 'a') * 16 + (text[1] - '1'));
+}
+
 bool IsWhitePiece(std::uint8_t piece) {
     return piece < 8;
 }
@@ -89,8 +95,8 @@ EngineMove CSearchInfo::ParseEngineMove(const char* text, int* index) {
         }
     }
     const char* move = text + at;
-    const auto from = static_cast<Square>((move[0] - 'a') * 16 + (move[1] - '1'));
-    const auto to = static_cast<Square>((move[2] - 'a') * 16 + (move[3] - '1'));
+    const Square from = SquareFromCoordinates(move);
+    const Square to = SquareFromCoordinates(move + 2);
     at += 4;
     std::uint8_t promotion = Empty;
     if (text[at] != ' ' && text[at] != '\0') {
@@ -98,7 +104,6 @@ EngineMove CSearchInfo::ParseEngineMove(const char* text, int* index) {
         ++at;
     }
     *index = at;
-    // Letters outside a-h and 1-8 give squares off the board, which hold no move.
     if (!IsOnBoard(from) || !IsOnBoard(to)) return NoMove;
     return enginePosition.FindMove(from, to, promotion);
 }

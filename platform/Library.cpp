@@ -1,6 +1,7 @@
 #include "platform/Library.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -14,13 +15,13 @@ bool CLibrary::Open(const char* path) {
         errorText = "not a full path";
         return false;
     }
-    errno = 0;
     handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (handle != nullptr) return true;
-    // The loader reports by text only; errno tells missing files (ENOENT) and access
-    // (EACCES) apart, and a file that is no library leaves it at 0.
-    errorCode = errno != 0 ? errno : ENOEXEC;
+    // The loader reports by text only. The file system says why a file cannot be reached
+    // (ENOENT, EACCES, ...); a file that is there but no library for us is ENOEXEC.
     const char* text = dlerror();
+    struct stat status;
+    errorCode = stat(path, &status) != 0 && errno != 0 ? errno : ENOEXEC;
     errorText = text != nullptr ? text : "";
     return false;
 }

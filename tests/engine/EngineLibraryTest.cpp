@@ -111,8 +111,8 @@ TEST(EngineLibraryTest, LoadsOnlyTheEngineFileOfTheProgramFolder) {
     ASSERT_FALSE(folder.path.empty());
     CEngineLibrary engine;
     EXPECT_EQ(engine.LoadFromFolder(folder.path.c_str(), "Zugwerk"), EngineLoadResult::NotLoaded);
-    EXPECT_EQ(engine.message,
-              ("Couldn\xC2\xB4t load '" + folder.path + "/Zugwerk.pge'. Error #2").c_str());
+    EXPECT_EQ(std::string(engine.message.c_str()),
+              "Couldn\xC2\xB4t load '" + folder.path + "/Zugwerk.pge'. Error #2");
 
     ASSERT_EQ(symlink(TestEnginePath.c_str(), folder.Add("Zugwerk.pge").c_str()), 0);
     EXPECT_EQ(engine.LoadFromFolder((folder.path + "/").c_str(), "Zugwerk"),

@@ -21,7 +21,7 @@ std::string ReadChecked(const CPublishedText<Size>& text) {
     std::memset(buffer, 'x', Size);
     text.Read(buffer);
     const std::size_t length = strnlen(buffer, Size);
-    EXPECT_LT(length, Size);
+    if (length == Size) return "unterminated";
     return std::string(buffer, length);
 }
 
@@ -39,16 +39,17 @@ TEST(SearchInfoThreadsTest, ReaderSeesOnlyWholeTexts) {
         }
         done = true;
     });
-    int reads = 0;
-    while (!done || reads < 100) {
+    std::string wrong;
+    for (int reads = 0; wrong.empty() && (!done || reads < 100); ++reads) {
         const std::string seen = ReadChecked(text);
-        ++reads;
         if (seen.empty()) continue;
-        ASSERT_EQ(seen.find_first_not_of(seen[0]), std::string::npos) << seen;
-        // The letter names the length modulo 26, except for texts cut to 63.
-        ASSERT_TRUE(seen.size() == 63 || seen.size() % 26 == std::size_t(seen[0] - 'a')) << seen;
+        // One letter throughout, naming the length modulo 26, except for texts cut to 63.
+        const bool uniform = seen.find_first_not_of(seen[0]) == std::string::npos;
+        const bool fits = seen.size() == 63 || seen.size() % 26 == std::size_t(seen[0] - 'a');
+        if (!uniform || !fits) wrong = seen;
     }
     writer.join();
+    EXPECT_EQ(wrong, "");
 }
 
 TEST(SearchInfoThreadsTest, CallbacksWhileTheDisplayReads) {
@@ -90,16 +91,19 @@ TEST(SearchInfoThreadsTest, CallbacksWhileTheDisplayReads) {
         }
         done = true;
     });
-    int reads = 0;
-    while (!done || reads < 100) {
-        ++reads;
-        ASSERT_EQ(sanLines.count(ReadChecked(info.sanPv)), 1u);
-        ASSERT_EQ(rawLines.count(ReadChecked(info.rawPv)), 1u);
-        ASSERT_EQ(sanMoves.count(ReadChecked(info.sanCurrentMove)), 1u);
-        ASSERT_EQ(rawMoves.count(ReadChecked(info.rawCurrentMove)), 1u);
-        ASSERT_LT(info.nodes.load(), std::uint64_t(Rounds));
+    std::string wrong;
+    for (int reads = 0; wrong.empty() && (!done || reads < 100); ++reads) {
+        const std::string texts[] = {ReadChecked(info.sanPv), ReadChecked(info.rawPv),
+                                     ReadChecked(info.sanCurrentMove),
+                                     ReadChecked(info.rawCurrentMove)};
+        const std::set<std::string>* allowed[] = {&sanLines, &rawLines, &sanMoves, &rawMoves};
+        for (int i = 0; i < 4; ++i) {
+            if (allowed[i]->count(texts[i]) == 0) wrong = texts[i];
+        }
+        if (info.nodes.load() >= std::uint64_t(Rounds)) wrong = "node count";
     }
     engine.join();
+    EXPECT_EQ(wrong, "");
     EXPECT_EQ(info.nodes, std::uint64_t(Rounds - 1));
     EXPECT_STREQ(info.sanPv.Text().c_str(), "1. e4");  // the last line, "e2e4 e2e4"
 }
