@@ -14,6 +14,14 @@ bool BindEntry(const CLibrary& library, const char* name, Function* slot) {
 
 }  // namespace
 
+CByteString EngineNameText(const CSettings& settings) {
+    CByteString text;
+    if (!settings.GetString(EngineNameTextValue, text) || text.IsEmpty()) {
+        text = DefaultEngineNameText;
+    }
+    return text;
+}
+
 CByteString LoadFailureMessage(const char* path, int errorCode) {
     char number[16];
     std::snprintf(number, sizeof number, "%d", errorCode);

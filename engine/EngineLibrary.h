@@ -5,11 +5,17 @@
 #include "base/ByteString.h"
 #include "engine/PluginInterface.h"
 #include "platform/Library.h"
+#include "settings/Settings.h"
 
-// The engine's file in the program folder, and the text its name must contain unless the
-// settings say otherwise.
+// The engine's file in the program folder.
 inline constexpr const char* EngineFileName = "Zugwerk.pge";
+// The text the engine's name must contain: a setting, by default the name of our engine.
+inline constexpr char EngineNameTextValue[] = "ENGINE_NAME_TEXT";
 inline constexpr const char* DefaultEngineNameText = "Zugwerk";
+
+// The stored engine-name text; the default when none (or an empty one) is stored, so that
+// the check never passes every engine by accident.
+CByteString EngineNameText(const CSettings& settings);
 
 // The fifteen entry points of the engine plug-in. Either every one is bound or none is.
 struct CEngineEntryPoints {

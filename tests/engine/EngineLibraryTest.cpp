@@ -106,6 +106,36 @@ TEST(EngineLibraryTest, LoadsBindsAllOrNothingAndChecksTheName) {
     }
 }
 
+// A store that holds one string value.
+class OneStringSettings final : public CSettings {
+  public:
+    OneStringSettings(const char* storedName, const char* storedValue)
+        : name(storedName), value(storedValue) {}
+    bool GetInt(const CByteString&, std::int32_t&) const override { return false; }
+    bool GetDouble(const CByteString&, double&) const override { return false; }
+    bool GetString(const CByteString& asked, CByteString& out) const override {
+        if (!(asked == name)) return false;
+        out = value;
+        return true;
+    }
+    bool GetBinary(const CByteString&, void*, std::uint32_t&) const override { return false; }
+    int SetInt(const CByteString&, std::int32_t) override { return 1; }
+    int SetDouble(const CByteString&, double) override { return 1; }
+    int SetString(const CByteString&, const CByteString&) override { return 1; }
+    int SetBinary(const CByteString&, const void*, std::uint32_t) override { return 1; }
+
+  private:
+    CByteString name;
+    CByteString value;
+};
+
+TEST(EngineLibraryTest, EngineNameTextComesFromTheSettings) {
+    EXPECT_STREQ(EngineNameText(OneStringSettings(EngineNameTextValue, "Berserk")).c_str(),
+                 "Berserk");
+    EXPECT_STREQ(EngineNameText(OneStringSettings(EngineNameTextValue, "")).c_str(), "Zugwerk");
+    EXPECT_STREQ(EngineNameText(OneStringSettings("other", "Berserk")).c_str(), "Zugwerk");
+}
+
 TEST(EngineLibraryTest, LoadsOnlyTheEngineFileOfTheProgramFolder) {
     TemporaryFolder folder;
     ASSERT_FALSE(folder.path.empty());
