@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -47,8 +51,8 @@ TEST(Cli, RulesCommands) {
          "usage: pawnwise-cli perft \"<FEN>\" <depth> [--divide]\n"},
         {"fen", 2, "usage: pawnwise-cli fen \"<FEN>\"\n"},
         {std::string("san ") + Start, 2, "usage: pawnwise-cli san \"<FEN>\" <text>...\n"},
-        {"", 2, "usage: pawnwise-cli fen|moves|perft|san|state <arguments>\n"},
-        {"frobnicate", 2, "usage: pawnwise-cli fen|moves|perft|san|state <arguments>\n"},
+        {"", 2, "usage: pawnwise-cli fen|moves|perft|pgn|san|state <arguments>\n"},
+        {"frobnicate", 2, "usage: pawnwise-cli fen|moves|perft|pgn|san|state <arguments>\n"},
     };
     for (const auto& c : cases) {
         const Result result = RunCli(c.arguments);
@@ -65,6 +69,87 @@ TEST(Cli, PerftCountsAndDivides) {
     EXPECT_EQ(result.code, 0);
     EXPECT_EQ(result.output.substr(0, 24), "a2a3: 20\na2a4: 20\nb1a3: ");
     EXPECT_NE(result.output.find("h2h4: 20\nnodes: 400\nms: "), std::string::npos);
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(Cli, PgnCommands) {
+    char folder[] = "/tmp/pawnwise-cli-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string games = std::string(folder) + "/games.pgn";
+    const std::string other = std::string(folder) + "/other.pgn";
+    const std::string first = "[White \"A\"]\n[Result \"1-0\"]\n\n1. e4 e5 1-0\n\n";
+    const std::string second = "[White \"B\"]\n[ECO \"A40\"]\n\n1. d4 Kd7 *\n\n";
+    const std::string third = "[White \"C\"]\n\n1. c4 {English} *\n";
+    std::ofstream(games, std::ios::binary) << first << second << third;
+    std::ofstream(other, std::ios::binary) << "[White \"Z\"]\n\n1. Nf3 *\n";
+    const std::string file = "'" + games + "'";
+
+    Result result = RunCli("pgn index " + file);
+    EXPECT_EQ(result.code, 0);
+    const std::string end0 = std::to_string(first.size());
+    const std::string end1 = std::to_string(first.size() + second.size());
+    const std::string end2 = std::to_string(first.size() + second.size() + third.size());
+    EXPECT_EQ(result.output, "0\t0\t" + end0 + "\tA\t\t\t\t\t\t1-0\n1\t" + end0 + "\t" + end1 +
+                                 "\tB\t\t\t\tA40\t\t*\n2\t" + end1 + "\t" + end2 +
+                                 "\tC\t\t\t\t\t\t*\n");
+
+    result = RunCli("pgn check " + file);
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.output, "games: 3\nfailed: 1\n");
+
+    result = RunCli("pgn read " + file + " 2");
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.output,
+              "[Event \"\"]\r\n[Site \"\"]\r\n[Date \"\"]\r\n[Round \"\"]\r\n"
+              "[White \"C\"]\r\n[Black \"\"]\r\n[Result \"*\"]\r\n\r\n1. c4 {English} *\r\n\r\n");
+    result = RunCli("pgn read " + file + " 2>/dev/null");
+    EXPECT_EQ(result.code, 1);  // game 1 fails
+    EXPECT_NE(result.output.find("1. e4 e5 1-0"), std::string::npos);
+    EXPECT_NE(result.output.find("1. c4 {English} *"), std::string::npos);
+    EXPECT_NE(RunCli("pgn read " + file).output.find("game 1: Error while parsing\n"),
+              std::string::npos);
+
+    result = RunCli("pgn replace " + file + " 1 '" + other + "'");
+    EXPECT_EQ(result.code, 0) << result.output;
+    EXPECT_EQ(FileText(games).substr(0, first.size()), first);
+    EXPECT_NE(FileText(games).find("[White \"Z\"]"), std::string::npos);
+    EXPECT_EQ(RunCli("pgn check " + file).output, "games: 3\nfailed: 0\n");
+
+    result = RunCli("pgn delete " + file + " 0");
+    EXPECT_EQ(result.code, 0) << result.output;
+    EXPECT_EQ(FileText(games).find("[White \"A\"]"), std::string::npos);
+    EXPECT_NE(FileText(games).find("[White \"Z\"]"), std::string::npos);
+    EXPECT_EQ(RunCli("pgn check " + file).output, "games: 2\nfailed: 0\n");
+
+    const struct {
+        std::string arguments;
+        int code;
+        std::string output;
+    } errors[] = {
+        {"pgn delete " + file + " 5", 1, "pawnwise-cli: no game 5 in " + games + " (2 games)\n"},
+        {"pgn delete " + file + " x", 1, "pawnwise-cli: no game x in " + games + " (2 games)\n"},
+        {"pgn index /nonexistent.pgn", 1, "pawnwise-cli: File not found /nonexistent.pgn\n"},
+        {"pgn frob " + file, 2,
+         "usage: pawnwise-cli pgn index|check FILE | read FILE [N] | delete FILE N | replace "
+         "FILE N OTHERFILE\n"},
+        {"pgn delete " + file, 2,
+         "usage: pawnwise-cli pgn index|check FILE | read FILE [N] | delete FILE N | replace "
+         "FILE N OTHERFILE\n"},
+    };
+    for (const auto& c : errors) {
+        result = RunCli(c.arguments);
+        EXPECT_EQ(result.code, c.code) << c.arguments;
+        EXPECT_EQ(result.output, c.output) << c.arguments;
+    }
+    ::unlink(games.c_str());
+    ::unlink(other.c_str());
+    ::rmdir(folder);
 }
 
 }  // namespace

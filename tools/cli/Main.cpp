@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tools/cli/CliCommand.h"
+#include "tools/cli/PgnCommands.h"
 #include "tools/cli/RulesCommands.h"
 
 namespace {
@@ -12,6 +13,7 @@ const CliCommand Commands[] = {
     {"fen", "\"<FEN>\"", RunFen},
     {"moves", "\"<FEN>\"", RunMoves},
     {"perft", "\"<FEN>\" <depth> [--divide]", RunPerft},
+    {"pgn", "index|check FILE | read FILE [N] | delete FILE N | replace FILE N OTHERFILE", RunPgn},
     {"san", "\"<FEN>\" <text>...", RunSan},
     {"state", "\"<FEN>\" [<coordinate move>...]", RunState},
 };
