@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -30,6 +32,7 @@ bool IsBareNameCharacter(char c) {
 
 bool IsBareName(std::string_view name) {
     if (name.empty() || name.front() == '#' || name.front() == ';') return false;
+    if (name.substr(0, 3) == ByteOrderMark) return false;  // it would vanish at the file's start
     for (char c : name) {
         if (!IsBareNameCharacter(c)) return false;
     }
@@ -251,12 +254,12 @@ bool CRegistryFile::IsWritableName(std::string_view name) {
 
 CRegistryFile CRegistryFile::Parse(std::string_view text) {
     CRegistryFile file;
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    while (text.substr(0, 3) == ByteOrderMark) text.remove_prefix(3);
     while (!text.empty()) {
         std::size_t end = text.find('\n');
         std::string_view raw = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        while (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
         CRegistryFileLine line;
         line.text = std::string(raw);
         line.isValue = ParseValue(raw, line);

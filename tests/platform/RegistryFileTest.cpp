@@ -29,6 +29,7 @@ TEST(RegistryFile, HandWrittenLinesReadAsTheirValueOrAsMissing) {
         {"X = dword 4294967295", true, RegistryTypeDword, Dword(0xFFFFFFFFu)},
         {"X = dword -2147483648", true, RegistryTypeDword, Dword(0x80000000u)},
         {"X = dword 1\r", true, RegistryTypeDword, Dword(1)},
+        {"X = dword 1\r\r", true, RegistryTypeDword, Dword(1)},
         {"X = dword 4294967296", false, 0, ""},
         {"X = dword -2147483649", false, 0, ""},
         {"X = dword 0x100000000", false, 0, ""},
@@ -123,6 +124,28 @@ TEST(RegistryFile, EveryByteStringSurvivesFormattingAndStaysReadable) {
         EXPECT_EQ(back.Find("Value")->bytes, c.bytes);
         EXPECT_EQ(back.Find("Value")->type, RegistryTypeBinary);
     }
+}
+
+// Writing a file back must not turn a line into something else when it is read again.
+TEST(RegistryFile, WritingBackKeepsWhatEveryLineMeans) {
+    const std::string texts[] = {
+        "\xEF\xBB\xBF\xEF\xBB\xBF#x = dword 5\n",  // two byte-order marks before a comment
+        "1YX = dword 1\r\r\n",
+        "X = binary \"a\"\r\r\r\nY = dword 2",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const CRegistryFile file = CRegistryFile::Parse(text);
+        const CRegistryFile again = CRegistryFile::Parse(file.Format());
+        ASSERT_EQ(again.lines.size(), file.lines.size());
+        for (std::size_t i = 0; i < file.lines.size(); ++i) {
+            EXPECT_EQ(again.lines[i].isValue, file.lines[i].isValue);
+            EXPECT_EQ(again.lines[i].bytes, file.lines[i].bytes);
+        }
+    }
+    CRegistryFile file;
+    ASSERT_TRUE(file.Set("\xEF\xBB\xBFname", RegistryTypeBinary, "v"));
+    EXPECT_NE(CRegistryFile::Parse(file.Format()).Find("\xEF\xBB\xBFname"), nullptr);
 }
 
 TEST(RegistryFile, DwordsAreWrittenAsSignedDecimals) {
