@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Level.h"
+
+namespace {
+
+// A store in memory.
+class CMemorySettings final : public CSettings {
+  public:
+    bool GetInt(const CByteString& name, std::int32_t& value) const override {
+        const auto found = ints.find(name.c_str());
+        if (found == ints.end()) return false;
+        value = found->second;
+        return true;
+    }
+    bool GetDouble(const CByteString&, double&) const override { return false; }
+    bool GetString(const CByteString&, CByteString&) const override { return false; }
+    bool GetBinary(const CByteString&, void*, std::uint32_t&) const override { return false; }
+    int SetInt(const CByteString& name, std::int32_t value) override {
+        ints[name.c_str()] = value;
+        order.push_back(name.c_str());
+        return 0;
+    }
+    int SetDouble(const CByteString&, double) override { return 0; }
+    int SetString(const CByteString&, const CByteString&) override { return 0; }
+    int SetBinary(const CByteString&, const void*, std::uint32_t) override { return 0; }
+
+    std::map<std::string, std::int32_t> ints;
+    std::vector<std::string> order;
+};
+
+class CRecordingEngine final : public CLevelTarget {
+  public:
+    void SetLevel(std::int32_t movesToGo, std::int32_t seconds, std::int32_t increment,
+                  std::int32_t depth) override {
+        calls.push_back("SetLevel(" + std::to_string(movesToGo) + "," + std::to_string(seconds) +
+                        "," + std::to_string(increment) + "," + std::to_string(depth) + ")");
+    }
+    void SetTimeControl(std::int32_t moves, std::int32_t seconds) override {
+        calls.push_back("SetTimeControl(" + std::to_string(moves) + "," + std::to_string(seconds) +
+                        ")");
+    }
+    std::vector<std::string> calls;
+};
+
+// The game state before move n of the given side, with that side's used seconds.
+CLevelGameState Before(int n, bool white, std::uint64_t usedSeconds) {
+    CLevelGameState game;
+    game.plyCounter = white ? 2 * n - 1 : 2 * n;
+    game.whiteToMove = white;
+    (white ? game.whiteTimeUsed : game.blackTimeUsed) = usedSeconds * 1000 + 999;
+    (white ? game.blackTimeUsed : game.whiteTimeUsed) = 77000;  // the other side's time
+    return game;
+}
+
+CLevel Tournament(int m1, int s1, int m2, int s2, int m3, int s3) {
+    CLevel level;
+    level.SetTournament(m1, s1, m2, s2, m3, s3);
+    return level;
+}
+
+}  // namespace
+
+TEST(Level, FirstStartIsNoviceWithTheStoredTournamentDefaults) {
+    CLevel constructed;
+    EXPECT_EQ(constructed.seconds1, 300);
+    CMemorySettings empty;
+    CLevel level;
+    level.LoadLevel(empty);
+    EXPECT_EQ(level.mode, CLevel::Fixed);
+    EXPECT_EQ(level.fixedPlies, 1);
+    EXPECT_EQ(level.fixedSeconds, 999999);
+    EXPECT_EQ(FindLevelPreset(level), 0);
+    EXPECT_STREQ(LevelPresets[0].name, "Novice");
+    for (int moves : {level.moves1, level.moves2, level.moves3}) EXPECT_EQ(moves, 40);
+    for (int seconds : {level.seconds1, level.seconds2, level.seconds3}) EXPECT_EQ(seconds, 600);
+    EXPECT_EQ(level.blitzSeconds, 300);
+    EXPECT_EQ(level.blitzIncrement, 0);
+}
+
+TEST(Level, SettersAcceptOnlyValidValues) {
+    CLevel level;
+    EXPECT_FALSE(level.SetFixed(0, 5));
+    EXPECT_FALSE(level.SetFixed(5, 0));
+    EXPECT_FALSE(level.SetBlitz(-1, 0));
+    EXPECT_FALSE(level.SetBlitz(0, -1));
+    EXPECT_FALSE(level.SetTournament(40, 300, 0, 0, 0, -1));
+    EXPECT_EQ(level.mode, CLevel::Fixed);
+    EXPECT_EQ(level.fixedPlies, 1);
+    EXPECT_EQ(level.blitzSeconds, 300);
+    EXPECT_EQ(level.seconds3, 300);
+
+    EXPECT_TRUE(level.SetBlitz(0, 0));
+    EXPECT_EQ(level.mode, CLevel::Blitz);
+    EXPECT_TRUE(level.SetTournament(0, 0, 0, 0, 0, 0));
+    EXPECT_EQ(level.mode, CLevel::Tournament);
+    EXPECT_TRUE(level.SetFixed(99, 30));
+    EXPECT_EQ(level.mode, CLevel::Fixed);
+    EXPECT_STREQ(LevelPresets[FindLevelPreset(level)].name, "30sec/move");
+    level.SetFixed(4, 30);
+    EXPECT_EQ(FindLevelPreset(level), -1);
+    ASSERT_EQ(LevelPresetCount, 11);
+    for (int i = 0; i < LevelPresetCount; ++i) {
+        level.SetFixed(LevelPresets[i].plies, LevelPresets[i].seconds);
+        EXPECT_EQ(FindLevelPreset(level), i) << LevelPresets[i].name;
+    }
+}
+
+TEST(Level, PeriodAndRemainingFollowTheTournamentPeriods) {
+    struct Case {
+        CLevel level;
+        int n;
+        int used;
+        int periodMoves, periodSeconds;
+        int movesToGo;
+        std::int64_t secondsLeft;
+    };
+    const CLevel classic = Tournament(40, 7200, 20, 3600, 0, 1800);
+    const CLevel repeated = Tournament(40, 300, 40, 300, 40, 300);
+    const CLevel twoPeriods = Tournament(30, 600, 0, 300, 10, 100);
+    const Case cases[] = {
+        {classic, 1, 0, 40, 7200, 40, 7200},      {classic, 40, 7000, 40, 7200, 1, 200},
+        {classic, 41, 7000, 20, 3600, 20, 3800},  {classic, 60, 0, 20, 3600, 1, 10800},
+        {classic, 61, 100, 0, 1800, 0, 12500},    {classic, 200, 0, 0, 1800, 0, 12600},
+        {repeated, 80, 0, 40, 300, 1, 600},       {repeated, 81, 0, 40, 300, 40, 900},
+        {repeated, 120, 0, 40, 300, 1, 900},      {repeated, 121, 0, 40, 300, 40, 1200},
+        {repeated, 121, 1300, 40, 300, 40, -100}, {twoPeriods, 31, 0, 0, 300, 0, 900},
+        {twoPeriods, 500, 50, 0, 300, 0, 850},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "move " << c.n << " of " << c.level.moves1 << "/" << c.level.seconds1);
+        int moves = -1, seconds = -1;
+        c.level.Period(c.n, moves, seconds);
+        EXPECT_EQ(moves, c.periodMoves);
+        EXPECT_EQ(seconds, c.periodSeconds);
+        int toGo = -1;
+        std::int64_t left = -1;
+        c.level.Remaining(c.n, c.used, toGo, left);
+        EXPECT_EQ(toGo, c.movesToGo);
+        EXPECT_EQ(left, c.secondsLeft);
+    }
+}
+
+TEST(Level, ApplyLevelMakesTheEngineCallsOfEachMode) {
+    CLevel fixedDepth;
+    fixedDepth.SetFixed(3, 999999);
+    CLevel fixedTime;
+    fixedTime.SetFixed(99, 5);
+    CLevel blitz;
+    blitz.SetBlitz(300, 5);
+    CLevel unknown;
+    unknown.mode = 7;
+    struct Case {
+        const char* what;
+        CLevel level;
+        CLevelGameState game;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"fixed depth", fixedDepth, Before(1, true, 0), {"SetLevel(1,999999,0,3)"}},
+        {"fixed time",
+         fixedTime,
+         Before(7, false, 10),
+         {"SetTimeControl(1,5)", "SetLevel(1,5,0,99)"}},
+        {"blitz", blitz, Before(10, true, 200), {"SetTimeControl(0,0)", "SetLevel(0,145,5,99)"}},
+        {"blitz black",
+         blitz,
+         Before(10, false, 400),
+         {"SetTimeControl(0,0)", "SetLevel(0,-55,5,99)"}},
+        {"tournament 41",
+         Tournament(40, 7200, 20, 3600, 0, 1800),
+         Before(41, true, 7100),
+         {"SetTimeControl(20,3600)", "SetLevel(20,3700,0,99)"}},
+        {"tournament 61",
+         Tournament(40, 7200, 20, 3600, 0, 1800),
+         Before(61, false, 10000),
+         {"SetTimeControl(0,1800)", "SetLevel(0,2600,0,99)"}},
+        {"tournament 81",
+         Tournament(40, 300, 40, 300, 40, 300),
+         Before(81, true, 800),
+         {"SetTimeControl(40,300)", "SetLevel(40,100,0,99)"}},
+        {"other mode", unknown, Before(5, true, 0), {"SetLevel(1,5,0,99)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRecordingEngine engine;
+        c.level.ApplyLevel(engine, c.game);
+        EXPECT_EQ(engine.calls, c.calls);
+    }
+}
+
+TEST(Level, LoadRejectsBadGroupsAloneAndSaveWritesAllElevenValues) {
+    CMemorySettings store;
+    store.ints["LEVEL_FIXED_PLIES"] = 0;
+    store.ints["LEVEL_FIXED_SECONDS"] = 30;
+    store.ints["LEVEL_BLITZ_SECONDS"] = 120;
+    store.ints["LEVEL_BLITZ_INCREMENT"] = 2;
+    store.ints["LEVEL_TOURNAMENT_SECONDS2"] = -5;
+    store.ints["LEVEL_MODE"] = 1;
+    CLevel level;
+    level.LoadLevel(store);
+    EXPECT_EQ(level.fixedPlies, 1);
+    EXPECT_EQ(level.fixedSeconds, 999999);
+    EXPECT_EQ(level.blitzSeconds, 120);
+    EXPECT_EQ(level.blitzIncrement, 2);
+    EXPECT_EQ(level.seconds1, 300);  // the rejected group keeps the constructed values
+    EXPECT_EQ(level.mode, CLevel::Blitz);
+
+    level.SetTournament(40, 7200, 20, 3600, 0, 1800);
+    level.SetFixed(99, 10);
+    level.SaveLevel(store);
+    const std::vector<std::string> order = {"LEVEL_TOURNAMENT_MOVES1",
+                                            "LEVEL_TOURNAMENT_MOVES2",
+                                            "LEVEL_TOURNAMENT_MOVES3",
+                                            "LEVEL_TOURNAMENT_SECONDS1",
+                                            "LEVEL_TOURNAMENT_SECONDS2",
+                                            "LEVEL_TOURNAMENT_SECONDS3",
+                                            "LEVEL_BLITZ_SECONDS",
+                                            "LEVEL_BLITZ_INCREMENT",
+                                            "LEVEL_FIXED_PLIES",
+                                            "LEVEL_FIXED_SECONDS",
+                                            "LEVEL_MODE"};
+    EXPECT_EQ(store.order, order);
+    CLevel back;
+    back.LoadLevel(store);
+    EXPECT_EQ(back.mode, CLevel::Fixed);
+    EXPECT_EQ(back.fixedSeconds, 10);
+    EXPECT_EQ(back.moves3, 0);
+    EXPECT_EQ(back.seconds1, 7200);
+}
+
+TEST(Level, ClockValuesShowTimeLeftOrSpentWithTheirClamps) {
+    CLevel fixed;
+    CLevel blitz;
+    blitz.SetBlitz(300, 5);
+    CLevel tournament = Tournament(40, 7200, 20, 3600, 0, 1800);
+    CLevel untimed;
+    untimed.mode = 0;
+    struct Case {
+        const char* what;
+        CLevel level;
+        CLevelGameState game;
+        CRunningClock clock;
+        CClockValue white, black;
+    };
+    const auto game = [](int ply, bool white, std::uint64_t w, std::uint64_t b) {
+        CLevelGameState g;
+        g.plyCounter = ply;
+        g.whiteToMove = white;
+        g.whiteTimeUsed = w;
+        g.blackTimeUsed = b;
+        return g;
+    };
+    const auto thinking = [](std::uint32_t start, std::uint64_t now) {
+        CRunningClock c;
+        c.thinking = true;
+        c.searchStartTick = start;
+        c.now = now;
+        return c;
+    };
+    const auto user = [](std::uint64_t start, std::uint64_t now) {
+        CRunningClock c;
+        c.userClockStart = start;
+        c.now = now;
+        return c;
+    };
+    const Case cases[] = {
+        {"fixed, engine thinking",
+         fixed,
+         game(3, true, 50000, 60000),
+         thinking(1000, 8500),
+         {0, 7, true},
+         {0, 0, true}},
+        {"fixed, tick wrapped",
+         fixed,
+         game(4, false, 0, 0),
+         thinking(0xFFFFF000u, 0x100000000ull + 61000),
+         {0, 0, true},
+         {1, 5, true}},
+        {"fixed, user clock",
+         fixed,
+         game(4, false, 0, 0),
+         user(5000, 6999),
+         {0, 0, true},
+         {0, 1, true}},
+        {"fixed, no clock",
+         fixed,
+         game(4, false, 0, 0),
+         CRunningClock{},
+         {0, 0, true},
+         {0, 0, true}},
+        {"blitz, increments by moves made",
+         blitz,
+         game(5, true, 100000, 30000),
+         user(1000, 11000),
+         {3, 20, true},
+         {4, 40, true}},
+        {"blitz, time over",
+         blitz,
+         game(2, false, 0, 400000),
+         CRunningClock{},
+         {5, 5, true},
+         {0, 0, true}},
+        {"tournament",
+         tournament,
+         game(81, true, 7000000, 3000),
+         user(1, 1),
+         {1, 3, true},
+         {2, 59, false}},
+        {"over an hour, odd second",
+         untimed,
+         game(1, true, 3725000, 3726000),
+         CRunningClock{},
+         {1, 2, false},
+         {1, 2, true}},
+        {"59 minutes",
+         untimed,
+         game(1, true, 3599000, 0),
+         CRunningClock{},
+         {59, 59, true},
+         {0, 0, true}},
+        {"sixty hours and more",
+         untimed,
+         game(1, true, 216000000, 215999000),
+         CRunningClock{},
+         {59, 59, true},
+         {59, 59, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CClockValues values = c.level.ClockValues(c.game, c.clock);
+        EXPECT_EQ(values.white.first, c.white.first);
+        EXPECT_EQ(values.white.second, c.white.second);
+        EXPECT_EQ(values.white.separator, c.white.separator);
+        EXPECT_EQ(values.black.first, c.black.first);
+        EXPECT_EQ(values.black.second, c.black.second);
+        EXPECT_EQ(values.black.separator, c.black.separator);
+    }
+}
