@@ -1,0 +1,136 @@
+#include "plugins/zugwerk/Engine.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace zugwerk {
+
+namespace {
+
+// The table never takes more than it is given, and never more than this.
+constexpr std::int64_t MaxHashBytes = 1LL << 30;
+constexpr std::size_t MaxHistory = 1024;
+
+bool ParseInteger(const char* text, std::int64_t& value) {
+    if (!text) return false;
+    char* end = nullptr;
+    long long v = std::strtoll(text, &end, 10);
+    if (end == text) return false;
+    while (*end == ' ') ++end;
+    if (*end) return false;
+    value = v;
+    return true;
+}
+
+}  // namespace
+
+Engine& Engine::Instance() {
+    static Engine engine;
+    return engine;
+}
+
+Engine::Engine() : search(table) {
+    Board::Init();
+    position.SetStart();
+}
+
+void Engine::Start(std::int32_t hashKilobytes, const PgeCallbacks* callbacks) {
+    std::int64_t bytes = std::int64_t(hashKilobytes < 1 ? 1 : hashKilobytes) * 1024;
+    table.Resize(std::size_t(bytes < MaxHashBytes ? bytes : MaxHashBytes));
+    search.ClearHistory();
+    reports = SearchReports{};
+    if (callbacks) {
+        reports.nodes = callbacks->nodes;
+        reports.depth = callbacks->depth;
+        reports.currentMove = callbacks->currentMove;
+        reports.principalVariation = callbacks->principalVariation;
+    }
+}
+
+void Engine::Exit() {
+    table.Resize(0);
+    book.Close();
+    history.clear();
+    history.shrink_to_fit();
+    reports = SearchReports{};
+}
+
+void Engine::ClearHash() {
+    table.Clear();
+    search.ClearHistory();
+}
+
+void Engine::SetPosition(const char* fen) {
+    position.SetFromFen(fen);  // an unreadable text leaves the start position
+    history.clear();
+}
+
+void Engine::EnterMove(const char* text) {
+    Move m = position.ParseMove(text);
+    if (m == NoMove) return;  // not a legal move here: ignored
+    Board next;
+    position.MakeMove(m, next);
+    history.push_back(position.key);
+    position = next;
+    // Positions before a capture or pawn move can never come back.
+    if (position.halfmoveClock == 0) history.clear();
+    if (history.size() > MaxHistory) history.erase(history.begin());
+}
+
+void Engine::SetBook(const char* path, std::int32_t mode) {
+    bookOn = mode == PgeBookOn && book.Open(path);
+}
+
+void Engine::SetLevel(std::int32_t movesToGo, std::int32_t seconds, std::int32_t incrementSeconds,
+                      std::int32_t depthLimit) {
+    level.movesToGo = movesToGo < 0 ? 0 : movesToGo;
+    level.unlimited = seconds >= PgeUnlimitedSeconds;
+    level.timeLeftMs = std::int64_t(seconds) * 1000;
+    level.incrementMs = std::int64_t(incrementSeconds < 0 ? 0 : incrementSeconds) * 1000;
+    level.depthLimit = depthLimit >= PgeNoDepthLimit ? 0 : depthLimit < 1 ? 1 : depthLimit;
+    // The period applies to the level that follows it; a level alone (the hint) has none.
+    level.periodMoves = pendingPeriodMoves;
+    pendingPeriodMoves = 0;
+}
+
+void Engine::SetTimeControl(std::int32_t moves, std::int32_t seconds) {
+    (void)seconds;  // the time left comes with SetLevel
+    pendingPeriodMoves = moves < 0 ? 0 : moves;
+}
+
+void Engine::Analyse() {
+    stopRequested.store(false);
+    searching.store(true);
+    Move bookMove = bookOn ? book.Probe(position) : NoMove;
+    if (bookMove != NoMove) {
+        char text[6];
+        Board::MoveText(bookMove, text);
+        if (reports.nodes) reports.nodes(0, 0);
+        if (reports.principalVariation) reports.principalVariation(text, 0);
+    } else {
+        search.Run(position, history, LimitsForLevel(level), reports, stopRequested);
+    }
+    searching.store(false);
+}
+
+void Engine::Stop() {
+    if (searching.load()) stopRequested.store(true);
+}
+
+bool Engine::SetParameter(const char* name, const char* value) {
+    if (!name) return false;
+    std::int64_t v = 0;
+    if (!ParseInteger(value, v)) return false;
+    if (std::strcmp(name, "TimeLeftMs") == 0) {
+        level.timeLeftMs = v;
+        level.unlimited = false;
+        return true;
+    }
+    if (std::strcmp(name, "IncrementMs") == 0) {
+        level.incrementMs = v < 0 ? 0 : v;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace zugwerk

@@ -1,0 +1,511 @@
+#include "plugins/zugwerk/Search.h"
+
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+#include "plugins/zugwerk/Evaluation.h"
+#include "plugins/zugwerk/Tuning.h"
+
+namespace zugwerk {
+
+namespace {
+
+using namespace tuning;
+
+constexpr int MvvValue[7] = {100, 320, 330, 500, 900, 0, 0};
+constexpr int ScoreTableMove = 1 << 30;
+constexpr int ScoreGoodCapture = 1 << 28;
+constexpr int ScoreKiller = 1 << 27;
+constexpr int ScoreBadCapture = -(1 << 28);
+constexpr int NodePollInterval = 1023;  // nodes between looks at the clock and the stop flag
+constexpr int NodeReportMs = 50;
+
+int Reductions[64][64];
+
+void InitReductions() {
+    static bool done = [] {
+        for (int d = 1; d < 64; ++d)
+            for (int m = 1; m < 64; ++m)
+                Reductions[d][m] =
+                    int(LmrBase + std::log(double(d)) * std::log(double(m)) / LmrDivisor);
+        return true;
+    }();
+    (void)done;
+}
+
+int Reduction(int depth, int moveNumber) {
+    return Reductions[depth < 63 ? depth : 63][moveNumber < 63 ? moveNumber : 63];
+}
+
+}  // namespace
+
+Search::Search(TranspositionTable& t) : table(t) {
+    InitReductions();
+    ClearHistory();
+}
+
+void Search::ClearHistory() {
+    std::memset(history, 0, sizeof(history));
+    std::memset(killers, 0, sizeof(killers));
+}
+
+std::int64_t Search::ElapsedMs() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+void Search::ReportNodes() {
+    lastNodeReport = Clock::now();
+    if (reports.nodes)
+        reports.nodes(std::int32_t(std::uint32_t(nodes)), std::int32_t(std::uint32_t(nodes >> 32)));
+}
+
+void Search::Poll() {
+    if (stopFlag->load(std::memory_order_relaxed)) stopped = true;
+    // A move must come out of at least one finished iteration, unless stopped from outside.
+    if (limits.timed && completedDepth >= 1 && ElapsedMs() >= limits.maximumMs) stopped = true;
+    if (Clock::now() - lastNodeReport >= std::chrono::milliseconds(NodeReportMs)) ReportNodes();
+}
+
+void Search::ReportPrincipalVariation() {
+    if (!reports.principalVariation) return;
+    char text[MaxPly * 6 + 1];
+    int length = 0;
+    // Replay the line so that only legal moves are reported.
+    Board b = rootBoard;
+    Board next;
+    for (int i = 0; i < bestLineLength; ++i) {
+        MoveList legal;
+        b.GenerateLegalMoves(legal);
+        bool found = false;
+        for (int j = 0; j < legal.count && !found; ++j) found = legal.moves[j] == bestLine[i];
+        if (!found) break;
+        char move[6];
+        Board::MoveText(bestLine[i], move);
+        if (length) text[length++] = ' ';
+        for (int k = 0; move[k]; ++k) text[length++] = move[k];
+        b.MakeMove(bestLine[i], next);
+        b = next;
+    }
+    text[length] = 0;
+    reports.principalVariation(text, bestScore);
+}
+
+bool Search::IsRepetition(const Board& b) const {
+    int top = int(keys.size()) - 1;  // the current position
+    for (int i = top - 2; i >= 0 && top - i <= b.halfmoveClock; i -= 2)
+        if (keys[i] == b.key) return true;
+    return false;
+}
+
+void Search::ScoreMoves(const Board& b, const MoveList& list, int* scores, Move ttMove,
+                        int ply) const {
+    for (int i = 0; i < list.count; ++i) {
+        Move m = list.moves[i];
+        if (m == ttMove) {
+            scores[i] = ScoreTableMove;
+        } else if (b.IsTactical(m)) {
+            int victim = KindOf(m) == EnPassant          ? Pawn
+                         : b.squares[ToOf(m)] == NoPiece ? 6
+                                                         : TypeOf(b.squares[ToOf(m)]);
+            int value = MvvValue[victim] * 16 - TypeOf(b.squares[FromOf(m)]);
+            if (KindOf(m) == Promotion) value += MvvValue[Queen] * 16;
+            scores[i] = (b.SeeAtLeast(m, 0) ? ScoreGoodCapture : ScoreBadCapture) + value;
+        } else if (m == killers[ply][0]) {
+            scores[i] = ScoreKiller;
+        } else if (m == killers[ply][1]) {
+            scores[i] = ScoreKiller - 1;
+        } else {
+            scores[i] = history[b.side][FromOf(m)][ToOf(m)];
+        }
+    }
+}
+
+// Takes the best-scored remaining move to position i.
+static Move PickMove(MoveList& list, int* scores, int i) {
+    int best = i;
+    for (int j = i + 1; j < list.count; ++j)
+        if (scores[j] > scores[best]) best = j;
+    Move m = list.moves[best];
+    int s = scores[best];
+    list.moves[best] = list.moves[i];
+    scores[best] = scores[i];
+    list.moves[i] = m;
+    scores[i] = s;
+    return m;
+}
+
+void Search::UpdateQuietHistory(const Board& b, Move best, const Move* quiets, int quietCount,
+                                int depth, int ply) {
+    if (killers[ply][0] != best) {
+        killers[ply][1] = killers[ply][0];
+        killers[ply][0] = best;
+    }
+    int bonus = depth * depth > 400 ? 400 : depth * depth;
+    auto update = [&](Move m, int delta) {
+        int& h = history[b.side][FromOf(m)][ToOf(m)];
+        h += delta - h * (delta < 0 ? -delta : delta) / HistoryMax;
+    };
+    update(best, bonus * 16);
+    for (int i = 0; i < quietCount; ++i)
+        if (quiets[i] != best) update(quiets[i], -bonus * 16);
+}
+
+int Search::Quiescence(const Board& b, int alpha, int beta, int ply) {
+    // Q1. Count the node; look at the clock now and then.
+    if ((++nodes & NodePollInterval) == 0) Poll();
+    if (stopped) return 0;
+    pvLength[ply] = ply;
+    if (ply > selectiveDepth) selectiveDepth = ply;
+    if (ply >= MaxPly - 1) return Evaluate(b);
+    if (b.InsufficientMaterial()) return 0;
+    bool pvNode = beta - alpha > 1;
+    bool inCheck = b.InCheck();
+
+    // Q2. A table hit with a usable bound ends the node.
+    const TableEntry* entry = table.Probe(b.key);
+    if (entry && !pvNode) {
+        int score = ScoreFromTable(entry->score, ply);
+        Bound bound = entry->GetBound();
+        if (bound == BoundExact || (bound == BoundLower && score >= beta) ||
+            (bound == BoundUpper && score <= alpha))
+            return score;
+    }
+
+    // Q3. Stand pat: the side to move may decline every capture, unless in check.
+    int best = -MateScore + ply;
+    int standPat = 0;
+    if (!inCheck) {
+        standPat = entry ? entry->eval : Evaluate(b);
+        if (standPat >= beta) return standPat;
+        if (standPat > alpha) alpha = standPat;
+        best = standPat;
+    }
+
+    // Q4. Captures and queen promotions (every move when in check), best victims first.
+    MoveList list;
+    b.GenerateMoves(list, !inCheck);
+    int scores[MaxMoves];
+    ScoreMoves(b, list, scores, entry ? entry->move : NoMove, ply);
+    int legal = 0;
+    Move bestMoveHere = NoMove;
+    int oldAlpha = alpha;
+    Board next;
+    for (int i = 0; i < list.count; ++i) {
+        Move m = PickMove(list, scores, i);
+        if (!inCheck) {
+            // Q5. Losing captures and captures that cannot lift the score to alpha are skipped.
+            if (scores[i] < ScoreGoodCapture) continue;
+            if (KindOf(m) != Promotion) {
+                int victim = KindOf(m) == EnPassant ? Pawn : TypeOf(b.squares[ToOf(m)]);
+                if (standPat + MvvValue[victim] + DeltaMargin <= alpha) continue;
+            }
+        }
+        if (!b.MakeMove(m, next)) continue;
+        ++legal;
+        int score = -Quiescence(next, -beta, -alpha, ply + 1);
+        if (stopped) return 0;
+        if (score > best) {
+            best = score;
+            if (score > alpha) {
+                alpha = score;
+                bestMoveHere = m;
+                if (score >= beta) break;
+            }
+        }
+    }
+    // Q6. In check without a legal move: mated.
+    if (inCheck && legal == 0) return -MateScore + ply;
+    Bound bound = best >= beta ? BoundLower : alpha > oldAlpha ? BoundExact : BoundUpper;
+    table.Store(b.key, bestMoveHere, ScoreToTable(best, ply), inCheck ? 0 : standPat, 0, bound);
+    return best;
+}
+
+int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, bool cutNode) {
+    bool pvNode = beta - alpha > 1;
+    bool root = ply == 0;
+
+    // 1. At the horizon, resolve captures first.
+    if (depth <= 0) return Quiescence(b, alpha, beta, ply);
+
+    // 2. Count the node; look at the clock and the stop flag now and then.
+    if ((++nodes & NodePollInterval) == 0) Poll();
+    if (stopped) return 0;
+    pvLength[ply] = ply;
+    if (ply > selectiveDepth) selectiveDepth = ply;
+
+    if (!root) {
+        // 3. Draws by the fifty-move rule, repetition or insufficient material.
+        if (b.halfmoveClock >= 100 || IsRepetition(b) || b.InsufficientMaterial()) return 0;
+        // 4. Mate distance: no line can beat a mate already found nearer the root.
+        if (alpha < -MateScore + ply) alpha = -MateScore + ply;
+        if (beta > MateScore - ply - 1) beta = MateScore - ply - 1;
+        if (alpha >= beta) return alpha;
+        if (ply >= MaxPly - 1) return Evaluate(b);
+    }
+    bool inCheck = b.InCheck();
+
+    // 5. Transposition table: a deep enough entry with a usable bound ends a non-PV node.
+    const TableEntry* entry = table.Probe(b.key);
+    Move ttMove = entry ? entry->move : NoMove;
+    if (entry && !pvNode && entry->depth >= depth) {
+        int score = ScoreFromTable(entry->score, ply);
+        Bound bound = entry->GetBound();
+        if (bound == BoundExact || (bound == BoundLower && score >= beta) ||
+            (bound == BoundUpper && score <= alpha))
+            return score;
+    }
+
+    // 6. Static evaluation, refined by the table's bound when it says more.
+    int eval = 0;
+    int rawEval = 0;
+    if (!inCheck) {
+        rawEval = eval = entry ? entry->eval : Evaluate(b);
+        if (entry) {
+            int score = ScoreFromTable(entry->score, ply);
+            Bound bound = entry->GetBound();
+            if ((bound == BoundLower && score > eval) || (bound == BoundUpper && score < eval))
+                eval = score;
+        }
+    }
+    staticEval[ply] = inCheck ? -Infinity : eval;
+    bool improving = !inCheck && ply >= 2 && eval > staticEval[ply - 2];
+    killers[ply + 1][0] = killers[ply + 1][1] = NoMove;
+
+    if (!pvNode && !inCheck) {
+        // 7. Reverse futility: far above beta at low depth, a quiet move will not drop it.
+        if (depth <= ReverseFutilityDepth &&
+            eval - ReverseFutilityMargin * (depth - (improving ? 1 : 0)) >= beta &&
+            beta > -MateBound && eval < MateBound)
+            return eval;
+
+        // 8. Razoring: hopeless at depth 1-2, ask the quiescence search for confirmation.
+        if (depth <= RazorDepth && eval + RazorMargin * depth <= alpha) {
+            int score = Quiescence(b, alpha, alpha + 1, ply);
+            if (score <= alpha) return score;
+        }
+
+        // 9. Null move: if passing still holds beta, a real move will too.
+        if (depth >= NullMoveMinDepth && eval >= beta && b.HasNonPawnMaterial(b.side) &&
+            movesMade[ply - 1 + (ply == 0)] != NullMove && beta > -MateBound) {
+            int reduction = NullMoveBaseReduction + depth / NullMoveDepthDivisor;
+            int bonus = (eval - beta) / NullMoveEvalDivisor;
+            reduction += bonus > 3 ? 3 : bonus;
+            Board next;
+            b.MakeNullMove(next);
+            movesMade[ply] = NullMove;
+            keys.push_back(next.key);
+            int score = -Negamax(next, -beta, -beta + 1, depth - reduction, ply + 1, !cutNode);
+            keys.pop_back();
+            if (stopped) return 0;
+            if (score >= beta) return score >= MateBound ? beta : score;
+        }
+    }
+
+    // 10. Internal reduction: without a table move this node was never searched well.
+    if (depth >= InternalReductionDepth && ttMove == NoMove && (pvNode || cutNode)) --depth;
+
+    // 11. The moves, ordered: table move, good captures, killers, history, bad captures.
+    MoveList list;
+    b.GenerateMoves(list, false);
+    int scores[MaxMoves];
+    ScoreMoves(b, list, scores, ttMove, ply);
+    int bestScoreHere = -Infinity;
+    Move bestMoveHere = NoMove;
+    int oldAlpha = alpha;
+    int legal = 0;
+    Move quiets[64];
+    int quietCount = 0;
+    Board next;
+    for (int i = 0; i < list.count; ++i) {
+        Move m = PickMove(list, scores, i);
+        bool quiet = !b.IsTactical(m);
+
+        // 12. Late moves at low depth: prune once a real score is in hand.
+        if (!root && bestScoreHere > -MateBound) {
+            if (quiet) {
+                int lateLimit = (LateMovePruningBase + depth * depth) / (improving ? 1 : 2);
+                if (!pvNode && !inCheck && depth <= LateMovePruningDepth && quietCount >= lateLimit)
+                    continue;
+                if (!inCheck && depth <= FutilityDepth &&
+                    eval + FutilityBase + FutilityPerPly * depth <= alpha)
+                    continue;
+                if (depth <= SeePruningDepth && !b.SeeAtLeast(m, SeeQuietMargin * depth)) continue;
+            } else if (depth <= SeePruningDepth && scores[i] < ScoreGoodCapture &&
+                       !b.SeeAtLeast(m, SeeCaptureMargin * depth)) {
+                continue;
+            }
+        }
+
+        if (!b.MakeMove(m, next)) continue;
+        ++legal;
+        if (root && reports.currentMove) {
+            char text[6];
+            Board::MoveText(m, text);
+            reports.currentMove(text, legal, rootMoveCount);
+        }
+        bool givesCheck = next.InCheck();
+
+        // 13. Check extension: a checking move is searched one ply deeper.
+        int newDepth = depth - 1 + (givesCheck ? 1 : 0);
+        movesMade[ply] = m;
+        keys.push_back(next.key);
+        int score;
+        if (legal == 1) {
+            score = -Negamax(next, -beta, -alpha, newDepth, ply + 1, false);
+        } else {
+            // 14. Late-move reduction for quiet moves, then a null-window search (PVS).
+            int reduction = 0;
+            if (depth >= LmrMinDepth && quiet && legal > 1 + (pvNode ? 1 : 0)) {
+                reduction = Reduction(depth, legal);
+                if (pvNode) --reduction;
+                if (!improving) ++reduction;
+                if (cutNode) ++reduction;
+                if (givesCheck || inCheck) --reduction;
+                if (m == killers[ply][0] || m == killers[ply][1]) --reduction;
+                reduction -= history[b.side][FromOf(m)][ToOf(m)] / LmrHistoryDivisor;
+                if (reduction > newDepth - 1) reduction = newDepth - 1;
+                if (reduction < 0) reduction = 0;
+            }
+            score = -Negamax(next, -alpha - 1, -alpha, newDepth - reduction, ply + 1, true);
+            if (score > alpha && reduction > 0)
+                score = -Negamax(next, -alpha - 1, -alpha, newDepth, ply + 1, !cutNode);
+            if (score > alpha && score < beta)
+                score = -Negamax(next, -beta, -alpha, newDepth, ply + 1, false);
+        }
+        keys.pop_back();
+        if (stopped) return 0;
+
+        if (score > bestScoreHere) {
+            bestScoreHere = score;
+            if (score > alpha) {
+                bestMoveHere = m;
+                pv[ply][ply] = m;
+                for (int j = ply + 1; j < pvLength[ply + 1]; ++j) pv[ply][j] = pv[ply + 1][j];
+                pvLength[ply] = pvLength[ply + 1] > ply + 1 ? pvLength[ply + 1] : ply + 1;
+                if (root) {
+                    // A root move that beat alpha is a result even if the iteration stops.
+                    bestMove = m;
+                    bestScore = score;
+                    bestLineLength = pvLength[0];
+                    for (int j = 0; j < bestLineLength; ++j) bestLine[j] = pv[0][j];
+                }
+                if (score >= beta) {
+                    // 15. Beta cutoff: remember the quiet move that caused it.
+                    if (quiet) UpdateQuietHistory(b, m, quiets, quietCount, depth, ply);
+                    break;
+                }
+                alpha = score;
+            }
+        }
+        if (quiet && quietCount < 64) quiets[quietCount++] = m;
+    }
+
+    // 16. No legal move: mate or stalemate.
+    if (legal == 0) return inCheck ? -MateScore + ply : 0;
+
+    // 17. Store the result with the bound it proves.
+    Bound bound = bestScoreHere >= beta ? BoundLower : alpha > oldAlpha ? BoundExact : BoundUpper;
+    table.Store(b.key, bestMoveHere, ScoreToTable(bestScoreHere, ply), rawEval, depth, bound);
+    return bestScoreHere;
+}
+
+Move Search::Run(const Board& root, const std::vector<Key>& gameKeys, const SearchLimits& l,
+                 const SearchReports& r, const std::atomic<bool>& stop) {
+    limits = l;
+    reports = r;
+    stopFlag = &stop;
+    start = Clock::now();
+    lastNodeReport = start;
+    stopped = false;
+    completedDepth = 0;
+    nodes = 0;
+    selectiveDepth = 0;
+    rootBoard = root;
+    bestMove = NoMove;
+    bestScore = 0;
+    bestLineLength = 0;
+    table.NewSearch();
+    std::memset(killers, 0, sizeof(killers));
+    for (auto& side : history)
+        for (auto& from : side)
+            for (int& h : from) h /= 2;
+    movesMade[0] = NoMove;
+
+    keys.clear();
+    keys.reserve(gameKeys.size() + MaxPly + 2);
+    keys.insert(keys.end(), gameKeys.begin(), gameKeys.end());
+    keys.push_back(root.key);
+
+    MoveList legal;
+    root.GenerateLegalMoves(legal);
+    rootMoveCount = legal.count;
+    if (legal.count == 0) {
+        bestScore = root.InCheck() ? -MateScore : 0;
+        ReportNodes();
+        ReportPrincipalVariation();
+        return NoMove;
+    }
+    bestMove = legal.moves[0];
+    bestLine[0] = bestMove;
+    bestLineLength = 1;
+
+    int score = 0;
+    Move previousBest = NoMove;
+    int stableIterations = 0;
+    int maxDepth = limits.depth < MaxSearchDepth ? limits.depth : MaxSearchDepth;
+    for (int depth = 1; depth <= maxDepth; ++depth) {
+        if (reports.depth) reports.depth(depth, selectiveDepth);
+
+        // Aspiration window around the last score; widened on each failure.
+        int delta = AspirationDelta;
+        int alpha = -Infinity;
+        int beta = Infinity;
+        if (depth >= AspirationMinDepth && score > -MateBound && score < MateBound) {
+            alpha = score - delta;
+            beta = score + delta;
+        }
+        while (true) {
+            int result = Negamax(root, alpha, beta, depth, 0, false);
+            if (stopped) break;
+            if (result <= alpha) {
+                beta = (alpha + beta) / 2;
+                alpha = result - delta > -Infinity ? result - delta : -Infinity;
+            } else if (result >= beta) {
+                beta = result + delta < Infinity ? result + delta : Infinity;
+            } else {
+                score = result;
+                break;
+            }
+            delta += delta / 2;
+            if (delta > 1000) {
+                alpha = -Infinity;
+                beta = Infinity;
+            }
+        }
+        if (stopped) break;
+        completedDepth = depth;
+        bestScore = score;
+        ReportNodes();
+        ReportPrincipalVariation();
+
+        if (limits.timed) {
+            // Stop early when the best move is settled, later while it keeps changing.
+            stableIterations = bestMove == previousBest ? stableIterations + 1 : 0;
+            previousBest = bestMove;
+            double scale = stableIterations >= 4 ? 0.6 : stableIterations >= 2 ? 0.8 : 1.3;
+            if (legal.count == 1) break;
+            if (ElapsedMs() >= std::int64_t(double(limits.optimumMs) * scale * 0.5)) break;
+            if (score >= MateBound && depth > 2 * (MateScore - score) + 2) break;
+        }
+    }
+    // An unlimited search only ends from outside, even when the depth ran out.
+    while (limits.untilStopped && !stop.load(std::memory_order_relaxed)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ReportNodes();
+    ReportPrincipalVariation();
+    return bestMove;
+}
+
+}  // namespace zugwerk

@@ -1,0 +1,89 @@
+#pragma once
+
+// The searcher: iterative deepening with aspiration windows around a principal-variation
+// alpha-beta search, quiescence search at the horizon and the usual pruning and reductions
+// (see the numbered steps in Search.cpp). It runs on the calling thread and stops when its
+// limits are reached or when the shared stop flag is raised from another thread.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "plugins/zugwerk/Board.h"
+#include "plugins/zugwerk/TranspositionTable.h"
+
+namespace zugwerk {
+
+constexpr int MaxSearchDepth = 100;
+
+struct SearchLimits {
+    int depth = MaxSearchDepth;
+    bool timed = false;
+    std::int64_t optimumMs = 0;  // the time the move should take
+    std::int64_t maximumMs = 0;  // never more than this
+    bool untilStopped = false;   // keep going (and waiting) until the stop flag is raised
+};
+
+// Progress reports; any of them may be null.
+struct SearchReports {
+    void (*nodes)(std::int32_t low, std::int32_t high) = nullptr;
+    void (*depth)(std::int32_t depth, std::int32_t selectiveDepth) = nullptr;
+    void (*currentMove)(const char* move, std::int32_t index, std::int32_t count) = nullptr;
+    void (*principalVariation)(const char* line, std::int32_t score) = nullptr;
+};
+
+class Search {
+  public:
+    explicit Search(TranspositionTable& table);
+
+    // Searches root, whose earlier positions' keys are history (oldest first, root's excluded),
+    // and returns the chosen move (NoMove when there is no legal move).
+    Move Run(const Board& root, const std::vector<Key>& history, const SearchLimits& limits,
+             const SearchReports& reports, const std::atomic<bool>& stop);
+    void ClearHistory();
+    std::uint64_t Nodes() const { return nodes; }
+    int Score() const { return bestScore; }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+
+    int Negamax(const Board& b, int alpha, int beta, int depth, int ply, bool cutNode);
+    int Quiescence(const Board& b, int alpha, int beta, int ply);
+    void ScoreMoves(const Board& b, const MoveList& list, int* scores, Move ttMove, int ply) const;
+    bool IsRepetition(const Board& b) const;
+    void UpdateQuietHistory(const Board& b, Move best, const Move* quiets, int quietCount,
+                            int depth, int ply);
+    void Poll();
+    std::int64_t ElapsedMs() const;
+    void ReportNodes();
+    void ReportPrincipalVariation();
+
+    TranspositionTable& table;
+    SearchLimits limits;
+    SearchReports reports;
+    const std::atomic<bool>* stopFlag = nullptr;
+    Clock::time_point start;
+    Clock::time_point lastNodeReport;
+    bool stopped = false;
+    int completedDepth = 0;
+    std::uint64_t nodes = 0;
+    int selectiveDepth = 0;
+    int rootMoveCount = 0;
+    Board rootBoard;
+
+    std::vector<Key> keys;  // game history, root and search path
+    Move pv[MaxPly + 1][MaxPly + 1];
+    int pvLength[MaxPly + 1];
+    Move killers[MaxPly + 2][2];
+    int staticEval[MaxPly + 2];
+    Move movesMade[MaxPly + 2];
+    int history[2][64][64];
+
+    Move bestMove = NoMove;
+    int bestScore = 0;
+    Move bestLine[MaxPly + 1];
+    int bestLineLength = 0;
+};
+
+}  // namespace zugwerk
