@@ -67,6 +67,11 @@ void Search::Poll() {
     if (Clock::now() - lastNodeReport >= std::chrono::milliseconds(NodeReportMs)) ReportNodes();
 }
 
+int Search::Stopped() {
+    stopped = true;
+    return 0;
+}
+
 void Search::ReportPrincipalVariation() {
     if (!reports.principalVariation) return;
     char text[MaxPly * 6 + 1];
@@ -154,7 +159,7 @@ void Search::UpdateQuietHistory(const Board& b, Move best, const Move* quiets, i
 int Search::Quiescence(const Board& b, int alpha, int beta, int ply) {
     // Q1. Count the node; look at the clock now and then.
     if ((++nodes & NodePollInterval) == 0) Poll();
-    if (stopped) return 0;
+    if (stopped || stopFlag->load(std::memory_order_relaxed)) return Stopped();
     pvLength[ply] = ply;
     if (ply > selectiveDepth) selectiveDepth = ply;
     if (ply >= MaxPly - 1) return Evaluate(b);
@@ -230,7 +235,7 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
 
     // 2. Count the node; look at the clock and the stop flag now and then.
     if ((++nodes & NodePollInterval) == 0) Poll();
-    if (stopped) return 0;
+    if (stopped || stopFlag->load(std::memory_order_relaxed)) return Stopped();
     pvLength[ply] = ply;
     if (ply > selectiveDepth) selectiveDepth = ply;
 

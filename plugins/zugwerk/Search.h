@@ -55,6 +55,7 @@ class Search {
     void UpdateQuietHistory(const Board& b, Move best, const Move* quiets, int quietCount,
                             int depth, int ply);
     void Poll();
+    int Stopped();  // marks the search stopped; the value returned is never used
     std::int64_t ElapsedMs() const;
     void ReportNodes();
     void ReportPrincipalVariation();
