@@ -44,7 +44,8 @@ class Board {
 
     Bitboard Pieces(Color c, PieceType t) const { return byPiece[MakePiece(c, t)]; }
     Bitboard Pieces(PieceType t) const { return byPiece[t] | byPiece[t + 6]; }
-    int KingSquare(Color c) const { return LowestSquare(byPiece[MakePiece(c, King)]); }
+    // Every position holds one king a side; the mask keeps the index in range regardless.
+    int KingSquare(Color c) const { return LowestSquare(byPiece[MakePiece(c, King)]) & 63; }
     Bitboard AttackersTo(int sq, Bitboard occ) const;
     bool IsAttacked(int sq, Color by) const;
     bool InCheck() const { return IsAttacked(KingSquare(side), ~side); }
