@@ -1,6 +1,12 @@
 # Shared compiler settings for every target of the project.
 
-set(PAWNWISE_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wno-missing-field-initializers)
+set(PAWNWISE_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+# GCC spells the local-shadowing warning -Wshadow=local; clang (the fuzz build) has its own.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND PAWNWISE_WARNINGS -Wshadow=local)
+else()
+    list(APPEND PAWNWISE_WARNINGS -Wshadow-uncaptured-local)
+endif()
 if(PAWNWISE_WERROR)
     list(APPEND PAWNWISE_WARNINGS -Werror)
 endif()

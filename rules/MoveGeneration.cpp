@@ -9,7 +9,6 @@ namespace {
 constexpr signed char AttackKnight[] = {18, -14, -31, 33, -33, 31, -18, 14};
 constexpr signed char AttackDiagonal[] = {-15, 17, -17, 15};
 constexpr signed char AttackLine[] = {1, -16, 16, -1};
-constexpr signed char AttackKing[] = {1, -1, 16, -16, 15, 17, -15, -17};
 
 constexpr std::uint8_t Quiet = Empty;
 
@@ -23,34 +22,47 @@ bool IsAttacked(const std::uint8_t* board, int s) {
     constexpr std::uint8_t rook = WhiteRook + colour;
     constexpr std::uint8_t queen = WhiteQueen + colour;
     constexpr std::uint8_t pawn = WhitePawn + colour;
-    // Pawns stand one rank behind the square they attack.
+    // Pawns stand one rank behind the square they attack: White's on s - 17 and s + 15,
+    // Black's on s - 15 and s + 17.
     constexpr int pawnLeft = ByWhite ? -17 : -15;
     constexpr int pawnRight = ByWhite ? 15 : 17;
-    if (IsOnBoard(s + pawnLeft) && board[s + pawnLeft] == pawn) return true;
-    if (IsOnBoard(s + pawnRight) && board[s + pawnRight] == pawn) return true;
-    for (const signed char step : AttackKnight) {
-        const int t = s + step;
-        if (IsOnBoard(t) && board[t] == knight) return true;
-    }
-    for (const signed char step : AttackKing) {
-        const int t = s + step;
-        if (IsOnBoard(t) && board[t] == king) return true;
-    }
+
+    // Each ray looks at its first square for the king (and on the diagonals behind, the
+    // pawns) as well as for a slider; only an empty first square sends it further.
     for (const signed char step : AttackDiagonal) {
-        for (int t = s + step; IsOnBoard(t); t += step) {
-            const std::uint8_t code = board[t];
+        int t = s + step;
+        if (!IsOnBoard(t)) continue;
+        std::uint8_t code = board[t];
+        if (code != Empty) {
+            if (code == bishop || code == queen || code == king) return true;
+            if (code == pawn && (step == pawnLeft || step == pawnRight)) return true;
+            continue;
+        }
+        for (t += step; IsOnBoard(t); t += step) {
+            code = board[t];
             if (code == Empty) continue;
             if (code == bishop || code == queen) return true;
             break;
         }
     }
     for (const signed char step : AttackLine) {
-        for (int t = s + step; IsOnBoard(t); t += step) {
-            const std::uint8_t code = board[t];
+        int t = s + step;
+        if (!IsOnBoard(t)) continue;
+        std::uint8_t code = board[t];
+        if (code != Empty) {
+            if (code == rook || code == queen || code == king) return true;
+            continue;
+        }
+        for (t += step; IsOnBoard(t); t += step) {
+            code = board[t];
             if (code == Empty) continue;
             if (code == rook || code == queen) return true;
             break;
         }
+    }
+    for (const signed char step : AttackKnight) {
+        const int t = s + step;
+        if (IsOnBoard(t) && board[t] == knight) return true;
     }
     return false;
 }
