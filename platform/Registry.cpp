@@ -1,5 +1,6 @@
 #include "platform/Registry.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,29 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
+// Temporary files of a writer that was killed before its rename; old enough that no
+// running writer can still own them.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& fileName) {
+    constexpr time_t StaleSeconds = 600;
+    const std::string prefix = fileName + ".tmp";
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        const std::string path = folder + name;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            now - info.st_mtime > StaleSeconds) {
+            ::unlink(path.c_str());
+        }
+    }
+    ::closedir(dir);
+}
+
 bool SyncFolder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -144,7 +169,7 @@ std::int32_t ReplaceFile(const std::string& path, const std::string& text) {
         std::free(real);
     }
     const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
 
     std::string temporary = target + ".tmpXXXXXX";
     std::vector<char> name(temporary.begin(), temporary.end());
@@ -165,6 +190,7 @@ std::int32_t ReplaceFile(const std::string& path, const std::string& text) {
         return ErrorFromErrno(error);
     }
     SyncFolder(folder);
+    RemoveStaleTemporaries(folder, target.substr(slash + 1));
     return RegistrySuccess;
 }
 

@@ -9,7 +9,8 @@
 // software/Vendor/Program/Settings.conf below it, each component matched without regard to
 // case against what exists. The key's values live in that file in the text form of
 // RegistryFile.h. Every write replaces the whole file atomically (temporary file, fsync,
-// rename, fsync of the folder), so a crash leaves either the old or the new file.
+// rename, fsync of the folder), so a crash leaves either the old or the new file; temporary
+// files that a killed writer left behind are removed by a later write once they are old.
 //
 // The calls keep the registry's contract: open or create a key, query a value into a buffer
 // of a given size, set a value, close the key. Results are status codes, 0 on success.

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <string>
@@ -124,6 +125,24 @@ TEST_F(Registry, FailuresToWriteAreReportedAndDestroyNothing) {
     fs::create_directories(KeyFile());
     EXPECT_NE(Set("V", RegistryTypeBinary, "x"), 0);
     EXPECT_TRUE(fs::is_directory(KeyFile()));
+}
+
+TEST_F(Registry, AWriteRemovesOnlyTemporariesLeftBehindLongAgo) {
+    ASSERT_EQ(Set("V", RegistryTypeBinary, "x"), 0);
+    const fs::path folder = KeyFile().parent_path();
+    for (const char* name : {"Settings.conf.tmpAbC123", "Settings.conf.tmpfresh1",
+                             "Settings.conf.tmp-a", "Other.conf.tmpAbC123"}) {
+        WriteText(folder / name, "half");
+    }
+    fs::last_write_time(folder / "Settings.conf.tmpAbC123",
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
+    fs::last_write_time(folder / "Other.conf.tmpAbC123",
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
+    ASSERT_EQ(Set("V", RegistryTypeBinary, "y"), 0);
+    EXPECT_FALSE(fs::exists(folder / "Settings.conf.tmpAbC123"));
+    EXPECT_TRUE(fs::exists(folder / "Settings.conf.tmpfresh1"));
+    EXPECT_TRUE(fs::exists(folder / "Settings.conf.tmp-a"));
+    EXPECT_TRUE(fs::exists(folder / "Other.conf.tmpAbC123"));
 }
 
 TEST_F(Registry, WritingThroughALinkReplacesTheFileItNames) {
