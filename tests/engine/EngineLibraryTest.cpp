@@ -155,6 +155,15 @@ TEST(EngineLibraryTest, LoadsOnlyTheEngineFileOfTheProgramFolder) {
     EXPECT_EQ(BoundCount(engine.entry), 0);
 }
 
+#if defined(PAWNWISE_HAS_ZUGWERK)
+TEST(EngineLibraryTest, OurEnginePassesTheCheck) {
+    CEngineLibrary engine;
+    EXPECT_EQ(engine.LoadFromFolder(ProgramFolder.c_str(), DefaultEngineNameText),
+              EngineLoadResult::Loaded);
+    EXPECT_TRUE(engine.engineName.ContainsNoCase("zugwerk")) << engine.engineName.c_str();
+}
+#endif
+
 TEST(EngineLibraryTest, BoundEngineReportsIntoTheSearchRecord) {
     CEngineLibrary engine;
     ASSERT_EQ(engine.Load(TestEnginePath.c_str(), DefaultEngineNameText), EngineLoadResult::Loaded);
