@@ -1,0 +1,117 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "base/ByteString.h"
+#include "engine/Level.h"
+#include "engine/PluginInterface.h"
+#include "rules/Position.h"
+#include "settings/Settings.h"
+
+#if __has_include("platform/ui/Geometry.h")
+#include "platform/ui/Geometry.h"
+#else
+// The drawing API's rectangle, until the platform's own header is there: exclusive right
+// and bottom edges.
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+#endif
+
+class CGame;
+class CGameNode;
+struct CAnimation;  // the running move animation, defined by the board view
+
+// The application state: the game in progress, its position and clocks, the options, the
+// board view's geometry and the flags that tie the user, the board and the engine
+// together. There is exactly one, made before the main window and destroyed after the
+// message loop; AppState() reaches it from anywhere.
+//
+// The game, the positions and the per-game fields change on the main thread only. The
+// fields the engine thread also reads or writes are atomic: autoReply, hintRunning,
+// dialogOpen, the hash sizes and the animation pointer.
+//
+// Invariants kept by the controller (GameController.h, GameLifecycle.h):
+//  - gamePosition is the game's start position (its "FEN" tag, else the standard start)
+//    with the moves of the path from the root to currentNode made on it;
+//  - lastMove is currentNode's move, NoMove at the root;
+//  - whiteTimeUsed and blackTimeUsed are the moveTime sums of that path, split by the
+//    colour of the moving piece;
+//  - plyCounter is 1 + the length of that path;
+//  - Back is enabled exactly when currentNode is not the root, Forward exactly when it has
+//    children.
+class CAppState {
+  public:
+    // Creates the positions and the settings store, reads the options, sets the level's
+    // defaults and starts a new game; becomes the instance AppState() returns.
+    CAppState();
+    // Saves the options, then deletes the game, the settings store and the positions.
+    ~CAppState();
+    CAppState(const CAppState&) = delete;
+    CAppState& operator=(const CAppState&) = delete;
+
+    std::unique_ptr<CPosition> gamePosition;
+    std::unique_ptr<CPosition> setupPosition;  // the Setup board dialog's working position
+    std::unique_ptr<CGame> game;               // always a CPgnGame
+    CGameNode* currentNode = nullptr;          // the node whose position is shown
+    EngineMove lastMove = NoMove;
+    EngineMove arrowMove = NoMove;  // the move whose arrow is shown, NoMove for none
+    std::unique_ptr<CSettings> settings;
+    std::uint8_t markerFrom = 0xFF;  // squares marked while a move is entered; 0xFF none
+    std::uint8_t markerTo = 0xFF;
+    std::int32_t squareSize = 30;
+    bool boardFlipped = false;  // option: Black at the bottom
+    Rect boardRect;             // set by every paint of the main window
+    Rect panelRect;             // the information panel below the board
+    PgeCallbacks engineCallbacks{};
+    CLevel level;
+    std::uint64_t whiteTimeUsed = 0;  // milliseconds
+    std::uint64_t blackTimeUsed = 0;
+    std::int32_t plyCounter = 1;
+    // A finished search may play its move; cleared by every command that makes a running
+    // search useless, set again by the engine thread after each search.
+    std::atomic<bool> autoReply{true};
+    std::atomic<bool> hintRunning{false};  // a hint search runs: its result is never played
+    std::uint8_t setupPiece = Empty;
+    std::uint8_t promotionPiece = Empty;
+    // Options.
+    bool autoAnswer = true;
+    bool highlightLastMove = false;
+    bool showMainLine = true;
+    bool soundEffects = true;
+    // A modal dialog or message box of the program is open; the engine's move waits.
+    std::atomic<bool> dialogOpen{false};
+    bool showGameInfo = true;  // the panel shows the level and the players
+    // Hash-table sizes in KB, written by the engine thread when it starts.
+    std::atomic<std::int32_t> availableHashSize{0};
+    std::atomic<std::int32_t> hashSize{512};
+    std::atomic<std::int32_t> engineHashSize{0};
+    std::int32_t animationSpeed = 2;  // option: 0 Off, 1 Slow, 2 Medium, 3 Fast
+    std::int32_t bookMode = PgeBookOn;
+    std::uint64_t userClockStart = 0;  // tick at which the user's clock started; 0 = stopped
+    bool dragging = false;             // a piece sprite is active (drag or animation)
+    std::uint8_t dragPiece = Empty;
+    std::uint8_t dragOrigin = 0x78;
+    // The running move animation, null when none; read by the engine thread.
+    std::atomic<CAnimation*> animation{nullptr};
+    // Options: the board's bitmaps and the engine's last reported name.
+    std::int32_t squareBitmapId = 137;
+    std::int32_t smallPieceBitmapId = 135;
+    std::int32_t largePieceBitmapId = 116;
+    CByteString engineName;
+
+    // Reads and writes the options through settings (done by the constructor and the
+    // destructor; public for the tests).
+    void LoadOptions();
+    void SaveOptions();
+};
+
+// The one application state. Only valid while a CAppState exists.
+CAppState& AppState();
+// True while a CAppState exists.
+bool HasAppState();
