@@ -1,0 +1,690 @@
+#include "platform/ui/Dialog.h"
+
+#include <QAbstractItemView>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
+
+#include "platform/qt/Internals.h"
+#include "platform/qt/Text.h"
+#include "platform/ui/Application.h"
+
+namespace {
+
+// A check box that leaves its state to the dialog procedure unless it toggles itself.
+class CheckBoxControl : public QCheckBox {
+  public:
+    CheckBoxControl(const QString& text, bool autoCheck, QWidget* parent)
+        : QCheckBox(text, parent), autoCheck(autoCheck) {}
+
+  protected:
+    void nextCheckState() override {
+        if (autoCheck) QCheckBox::nextCheckState();
+    }
+
+  private:
+    bool autoCheck;
+};
+
+// Height of a combo box's visible part: the template's height holds its drop-down list too.
+constexpr int ComboHeightUnits = 12;
+
+}  // namespace
+
+struct CDialog::Controls {
+    struct Entry {
+        int id;
+        ControlKind kind;
+        std::uint32_t style;
+        QWidget* widget;
+        std::vector<int> offsets;  // multi-line text: UTF-16 position of each byte
+        QButtonGroup* group = nullptr;
+    };
+    std::vector<Entry> entries;
+    QDialog* frame = nullptr;
+    int result = 0;
+
+    const Entry* Find(int id) const {
+        if (id < 0) return nullptr;
+        for (const Entry& entry : entries)
+            if (entry.id == id) return &entry;
+        return nullptr;
+    }
+    Entry* Find(int id) { return const_cast<Entry*>(std::as_const(*this).Find(id)); }
+};
+
+namespace {
+
+// The dialog's window: Enter, Escape, the close box and F1 become messages for the procedure.
+class DialogFrame : public QDialog {
+  public:
+    DialogFrame(CDialog* owner, QWidget* parent) : QDialog(parent), owner(owner) {}
+
+    void accept() override { Command(CommandOk); }
+    void reject() override { Command(CommandCancel); }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        if (!owner->IsEnded()) Command(CommandCancel);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_F1) {
+            Message message;
+            message.kind = MessageKind::Help;
+            owner->Send(message);
+            return;
+        }
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            (event->modifiers() & ~Qt::KeypadModifier) == 0) {
+            // Enter presses the default button; without one it is OK, as on the handheld.
+            for (QPushButton* button : findChildren<QPushButton*>()) {
+                if (button->isDefault() && button->isVisible() && button->isEnabled()) {
+                    button->click();
+                    return;
+                }
+            }
+            Command(CommandOk);
+            return;
+        }
+        QDialog::keyPressEvent(event);
+    }
+
+  private:
+    void Command(int id) {
+        Message message;
+        message.kind = MessageKind::Command;
+        message.id = id;
+        message.notification = NotifyClicked;
+        owner->Send(message);
+    }
+    CDialog* owner;
+};
+
+// The UTF-16 text of a multi-line control and where each byte of the program's text lands.
+// Line ends of the form CR LF become one line break.
+QString WidenMultiLine(const char* text, std::vector<int>& offsets) {
+    QString wide = Widen(text, &offsets);
+    QString compact;
+    compact.reserve(wide.size());
+    std::vector<int> shift(static_cast<std::size_t>(wide.size()) + 1, 0);
+    int removed = 0;
+    for (qsizetype i = 0; i < wide.size(); ++i) {
+        shift[static_cast<std::size_t>(i)] = removed;
+        if (wide[i] == QChar('\r') && i + 1 < wide.size() && wide[i + 1] == QChar('\n')) {
+            ++removed;
+            continue;
+        }
+        compact.append(wide[i]);
+    }
+    shift[static_cast<std::size_t>(wide.size())] = removed;
+    for (int& offset : offsets) offset -= shift[static_cast<std::size_t>(offset)];
+    return compact;
+}
+
+int ByteOffsetOf(const std::vector<int>& offsets, int position) {
+    auto found = std::lower_bound(offsets.begin(), offsets.end(), position);
+    if (found == offsets.end()) return offsets.empty() ? 0 : static_cast<int>(offsets.size()) - 1;
+    return static_cast<int>(found - offsets.begin());
+}
+
+int PositionOf(const std::vector<int>& offsets, int byteOffset) {
+    if (offsets.empty()) return 0;
+    byteOffset = std::clamp(byteOffset, 0, static_cast<int>(offsets.size()) - 1);
+    return offsets[static_cast<std::size_t>(byteOffset)];
+}
+
+int VisualLineOf(const QPlainTextEdit* edit, int position) {
+    const QTextDocument* document = edit->document();
+    QTextBlock target = document->findBlock(position);
+    int line = 0;
+    for (QTextBlock block = document->begin(); block.isValid() && block != target;
+         block = block.next())
+        line += std::max(block.lineCount(), 1);
+    if (target.isValid() && target.layout() != nullptr && target.layout()->lineCount() > 0) {
+        QTextLine textLine = target.layout()->lineForTextPosition(position - target.position());
+        if (textLine.isValid()) line += textLine.lineNumber();
+    }
+    return line;
+}
+
+}  // namespace
+
+CDialog::CDialog() : controls(new Controls) {}
+
+CDialog::~CDialog() {
+    impl->closed = true;
+    impl->StopTimers();
+    delete controls;
+}
+
+std::intptr_t CDialog::Dispatch(const Message& message) {
+    return procedure != nullptr ? procedure(*this, message) : 0;
+}
+
+void CDialog::EndDialog(int code) {
+    controls->result = code;
+    if (ended) return;
+    ended = true;
+    if (controls->frame != nullptr && controls->frame->isVisible())
+        controls->frame->QDialog::done(code);
+}
+
+int RunDialog(CWindowBase* owner, const DialogTemplate& dialogTemplate, DialogProcedure procedure,
+              void* userData) {
+    if (QCoreApplication::instance() == nullptr) return 0;
+    CDialog dialog;
+    dialog.procedure = procedure;
+    dialog.SetUserData(userData);
+    CWindowBase::Impl* impl = dialog.impl;
+    int zoom = Zoom();
+
+    int width = DialogUnitsToPixelsX(dialogTemplate.width);
+    int height = DialogUnitsToPixelsY(dialogTemplate.height);
+    if ((dialogTemplate.style & DialogFullScreen) != 0) {
+        Rect area = VisibleDesktopArea();
+        width = std::max(width, area.Width());
+        height = std::max(height, area.Height() - 26);  // less the menu bar
+    }
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+
+    auto* frame = new DialogFrame(&dialog, WidgetOf(owner));
+    dialog.controls->frame = frame;
+    impl->topLevel = frame;
+    frame->setWindowTitle(Widen(dialogTemplate.caption));
+    frame->setModal(true);
+    frame->setFont(PlatformFont(DefaultFontPixels * zoom, false));
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    frame->setPalette(palette);
+
+    impl->SetFramebufferSize(width, height);
+    auto* view = new FramebufferWidget(&dialog, &impl->surface, frame);
+    impl->view = view;
+    impl->surface.view = view;
+    impl->postTarget.store(view);
+
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(view);
+    if ((dialogTemplate.style & (DialogDoneButton | DialogHelpButton)) != 0) {
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(4 * zoom, 2 * zoom, 4 * zoom, 2 * zoom);
+        row->addStretch(1);
+        if ((dialogTemplate.style & DialogHelpButton) != 0) {
+            auto* help = new QPushButton(QStringLiteral("Help"), frame);
+            help->setAutoDefault(false);
+            QObject::connect(help, &QPushButton::clicked, view, [&dialog] {
+                Message message;
+                message.kind = MessageKind::Help;
+                dialog.Send(message);
+            });
+            row->addWidget(help);
+        }
+        if ((dialogTemplate.style & DialogDoneButton) != 0) {
+            auto* done = new QPushButton(QStringLiteral("Done"), frame);
+            done->setAutoDefault(false);
+            QObject::connect(done, &QPushButton::clicked, view, [&dialog] {
+                Message message;
+                message.kind = MessageKind::Command;
+                message.id = CommandOk;
+                dialog.Send(message);
+            });
+            row->addWidget(done);
+        }
+        layout->addLayout(row);
+    }
+
+    auto send = [&dialog](int id, int notification) {
+        Message message;
+        message.kind = MessageKind::Command;
+        message.id = id;
+        message.notification = notification;
+        dialog.Send(message);
+    };
+    QButtonGroup* radioGroup = nullptr;
+    std::vector<QWidget*> groupBoxes;
+    for (int i = 0; i < dialogTemplate.count; ++i) {
+        const ControlTemplate& control = dialogTemplate.controls[i];
+        QString text = Widen(control.text);
+        int unitsHigh = control.height;
+        if (control.kind == ControlKind::ComboEdit || control.kind == ControlKind::ComboList)
+            unitsHigh = std::min(unitsHigh, ComboHeightUnits);
+        QRect geometry(
+            DialogUnitsToPixelsX(control.x) * zoom, DialogUnitsToPixelsY(control.y) * zoom,
+            DialogUnitsToPixelsX(control.width) * zoom, DialogUnitsToPixelsY(unitsHigh) * zoom);
+        int id = control.id;
+        CDialog::Controls::Entry entry{id, control.kind, control.style, nullptr, {}, nullptr};
+        switch (control.kind) {
+            case ControlKind::Label: {
+                auto* label = new QLabel(text, view);
+                label->setTextFormat(Qt::PlainText);
+                label->setWordWrap(true);
+                Qt::Alignment alignment = (control.style & StyleCentre) != 0  ? Qt::AlignHCenter
+                                          : (control.style & StyleRight) != 0 ? Qt::AlignRight
+                                                                              : Qt::AlignLeft;
+                label->setAlignment(alignment | Qt::AlignTop);
+                entry.widget = label;
+                break;
+            }
+            case ControlKind::Button: {
+                // Ampersands are shown as they are, never taken as mnemonics.
+                auto* button =
+                    new QPushButton(QString(text).replace('&', QStringLiteral("&&")), view);
+                button->setAutoDefault(false);
+                if (id == CommandOk) button->setDefault(true);
+                QObject::connect(button, &QPushButton::clicked, view,
+                                 [send, id] { send(id, NotifyClicked); });
+                entry.widget = button;
+                break;
+            }
+            case ControlKind::CheckBox: {
+                auto* box = new CheckBoxControl(QString(text).replace('&', QStringLiteral("&&")),
+                                                (control.style & StyleAutoCheck) != 0, view);
+                QObject::connect(box, &QCheckBox::clicked, view,
+                                 [send, id] { send(id, NotifyClicked); });
+                entry.widget = box;
+                break;
+            }
+            case ControlKind::RadioButton: {
+                auto* radio =
+                    new QRadioButton(QString(text).replace('&', QStringLiteral("&&")), view);
+                if (radioGroup == nullptr || (control.style & StyleGroup) != 0)
+                    radioGroup = new QButtonGroup(view);
+                radioGroup->addButton(radio);
+                entry.group = radioGroup;
+                QObject::connect(radio, &QRadioButton::clicked, view,
+                                 [send, id] { send(id, NotifyClicked); });
+                entry.widget = radio;
+                break;
+            }
+            case ControlKind::GroupBox: {
+                auto* box = new QGroupBox(text, view);
+                groupBoxes.push_back(box);
+                entry.widget = box;
+                break;
+            }
+            case ControlKind::Edit: {
+                auto* edit = new QLineEdit(view);
+                edit->setText(text);
+                edit->setReadOnly((control.style & StyleReadOnly) != 0);
+                QObject::connect(edit, &QLineEdit::textChanged, view,
+                                 [send, id] { send(id, NotifyChange); });
+                entry.widget = edit;
+                break;
+            }
+            case ControlKind::MultiLineText: {
+                auto* edit = new QPlainTextEdit(view);
+                edit->setReadOnly((control.style & StyleReadOnly) != 0);
+                edit->setTextInteractionFlags(
+                    Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard |
+                    ((control.style & StyleReadOnly) != 0 ? Qt::NoTextInteraction
+                                                          : Qt::TextEditable));
+                edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+                edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+                edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                // The selection stays visible while another control has the focus.
+                QPalette colours = edit->palette();
+                colours.setColor(QPalette::Inactive, QPalette::Highlight,
+                                 colours.color(QPalette::Active, QPalette::Highlight));
+                colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                                 colours.color(QPalette::Active, QPalette::HighlightedText));
+                edit->setPalette(colours);
+                edit->setPlainText(WidenMultiLine(control.text, entry.offsets));
+                entry.widget = edit;
+                break;
+            }
+            case ControlKind::ComboEdit:
+            case ControlKind::ComboList: {
+                auto* combo = new QComboBox(view);
+                bool editable = control.kind == ControlKind::ComboEdit;
+                combo->setEditable(editable);
+                combo->setInsertPolicy(QComboBox::NoInsert);
+                combo->setMaxVisibleItems(std::max(1, (control.height - ComboHeightUnits) / 8));
+                QObject::connect(combo, &QComboBox::activated, view,
+                                 [send, id] { send(id, NotifySelectionChange); });
+                if (editable) {
+                    QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, view,
+                                     [send, id] { send(id, NotifyEditChange); });
+                    combo->lineEdit()->setText(text);
+                }
+                entry.widget = combo;
+                break;
+            }
+        }
+        if (entry.widget == nullptr) continue;
+        entry.widget->setGeometry(geometry);
+        if ((control.style & StyleDisabled) != 0) entry.widget->setEnabled(false);
+        dialog.controls->entries.push_back(entry);
+    }
+    // Frames lie under the controls they hold.
+    for (QWidget* box : groupBoxes) box->lower();
+
+    // Focus and taps reach the procedure as notifications.
+    class FocusWatch : public QObject {
+      public:
+        FocusWatch(CDialog* dialog, QObject* parent) : QObject(parent), dialog(dialog) {}
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            for (const auto& entry : entries) {
+                if (watched != entry.second) continue;
+                if (event->type() == QEvent::FocusIn &&
+                    entry.first.kind != ControlKind::MultiLineText) {
+                    Notify(entry.first.id);
+                } else if (event->type() == QEvent::MouseButtonRelease &&
+                           entry.first.kind == ControlKind::MultiLineText) {
+                    // After the text has placed its caret and selection.
+                    int id = entry.first.id;
+                    QTimer::singleShot(0, this, [this, id] { Notify(id); });
+                }
+            }
+            return false;
+        }
+        void Notify(int id) {
+            Message message;
+            message.kind = MessageKind::Command;
+            message.id = id;
+            message.notification = NotifyFocus;
+            dialog->Send(message);
+        }
+        std::vector<std::pair<CDialog::Controls::Entry, QWidget*>> entries;
+
+      private:
+        CDialog* dialog;
+    };
+    auto* watch = new FocusWatch(&dialog, view);
+    for (const auto& entry : dialog.controls->entries) {
+        QWidget* watched = entry.widget;
+        if (entry.kind == ControlKind::MultiLineText)
+            watched = static_cast<QPlainTextEdit*>(entry.widget)->viewport();
+        else if (entry.kind == ControlKind::ComboEdit)
+            watched = static_cast<QComboBox*>(entry.widget)->lineEdit();
+        else if (entry.kind != ControlKind::Edit && entry.kind != ControlKind::ComboList)
+            continue;
+        watch->entries.emplace_back(entry, watched);
+        watched->installEventFilter(watch);
+    }
+
+    Message init;
+    init.kind = MessageKind::InitDialog;
+    dialog.Send(init);
+    if (!dialog.ended) frame->exec();
+    int result = dialog.controls->result;
+    impl->postTarget.store(nullptr);
+    return result;
+}
+
+bool CDialog::HasControl(int id) const {
+    return controls->Find(id) != nullptr;
+}
+
+CByteString CDialog::GetText(int id) const {
+    const Controls::Entry* entry = controls->Find(id);
+    if (entry == nullptr) return CByteString();
+    switch (entry->kind) {
+        case ControlKind::Label:
+            return Narrow(static_cast<QLabel*>(entry->widget)->text());
+        case ControlKind::Button:
+        case ControlKind::CheckBox:
+        case ControlKind::RadioButton:
+            return Narrow(static_cast<QAbstractButton*>(entry->widget)
+                              ->text()
+                              .replace(QStringLiteral("&&"), QStringLiteral("&")));
+        case ControlKind::GroupBox:
+            return Narrow(static_cast<QGroupBox*>(entry->widget)->title());
+        case ControlKind::Edit:
+            return Narrow(static_cast<QLineEdit*>(entry->widget)->text());
+        case ControlKind::MultiLineText:
+            return Narrow(static_cast<QPlainTextEdit*>(entry->widget)->toPlainText());
+        case ControlKind::ComboEdit:
+            return Narrow(static_cast<QComboBox*>(entry->widget)->currentText());
+        case ControlKind::ComboList: {
+            auto* combo = static_cast<QComboBox*>(entry->widget);
+            return combo->currentIndex() >= 0 ? Narrow(combo->currentText()) : CByteString();
+        }
+    }
+    return CByteString();
+}
+
+void CDialog::SetText(int id, const char* text) {
+    Controls::Entry* entry = controls->Find(id);
+    if (entry == nullptr) return;
+    QString wide = Widen(text);
+    switch (entry->kind) {
+        case ControlKind::Label:
+            static_cast<QLabel*>(entry->widget)->setText(wide);
+            break;
+        case ControlKind::Button:
+        case ControlKind::CheckBox:
+        case ControlKind::RadioButton:
+            static_cast<QAbstractButton*>(entry->widget)
+                ->setText(wide.replace('&', QStringLiteral("&&")));
+            break;
+        case ControlKind::GroupBox:
+            static_cast<QGroupBox*>(entry->widget)->setTitle(wide);
+            break;
+        case ControlKind::Edit:
+            static_cast<QLineEdit*>(entry->widget)->setText(wide);
+            break;
+        case ControlKind::MultiLineText:
+            static_cast<QPlainTextEdit*>(entry->widget)
+                ->setPlainText(WidenMultiLine(text, entry->offsets));
+            break;
+        case ControlKind::ComboEdit:
+            static_cast<QComboBox*>(entry->widget)->setEditText(wide);
+            break;
+        case ControlKind::ComboList: {
+            auto* combo = static_cast<QComboBox*>(entry->widget);
+            int index = combo->findText(wide, Qt::MatchExactly);
+            if (index >= 0) combo->setCurrentIndex(index);
+            break;
+        }
+    }
+}
+
+void CDialog::EnableControl(int id, bool enabled) {
+    if (Controls::Entry* entry = controls->Find(id)) entry->widget->setEnabled(enabled);
+}
+
+bool CDialog::IsControlEnabled(int id) const {
+    const Controls::Entry* entry = controls->Find(id);
+    return entry != nullptr && entry->widget->isEnabled();
+}
+
+void CDialog::FocusControl(int id) {
+    if (Controls::Entry* entry = controls->Find(id)) entry->widget->setFocus();
+}
+
+bool CDialog::IsChecked(int id) const {
+    const Controls::Entry* entry = controls->Find(id);
+    if (entry == nullptr ||
+        (entry->kind != ControlKind::CheckBox && entry->kind != ControlKind::RadioButton))
+        return false;
+    return static_cast<QAbstractButton*>(entry->widget)->isChecked();
+}
+
+void CDialog::SetChecked(int id, bool checked) {
+    Controls::Entry* entry = controls->Find(id);
+    if (entry == nullptr ||
+        (entry->kind != ControlKind::CheckBox && entry->kind != ControlKind::RadioButton))
+        return;
+    auto* button = static_cast<QAbstractButton*>(entry->widget);
+    if (entry->group != nullptr && !checked) {
+        // An exclusive group never lets its checked button go; lift that for a moment.
+        entry->group->setExclusive(false);
+        button->setChecked(false);
+        entry->group->setExclusive(true);
+        return;
+    }
+    button->setChecked(checked);
+}
+
+namespace {
+
+QComboBox* ComboOf(const CDialog::Controls::Entry* entry) {
+    if (entry == nullptr ||
+        (entry->kind != ControlKind::ComboEdit && entry->kind != ControlKind::ComboList))
+        return nullptr;
+    return static_cast<QComboBox*>(entry->widget);
+}
+
+QPlainTextEdit* TextOf(const CDialog::Controls::Entry* entry) {
+    if (entry == nullptr || entry->kind != ControlKind::MultiLineText) return nullptr;
+    return static_cast<QPlainTextEdit*>(entry->widget);
+}
+
+}  // namespace
+
+void CDialog::ComboClear(int id) {
+    if (QComboBox* combo = ComboOf(controls->Find(id))) {
+        QString keep = combo->isEditable() ? combo->currentText() : QString();
+        combo->clear();
+        if (combo->isEditable()) combo->setEditText(keep);
+    }
+}
+
+int CDialog::ComboAdd(int id, const char* text) {
+    const Controls::Entry* entry = controls->Find(id);
+    QComboBox* combo = ComboOf(entry);
+    if (combo == nullptr) return -1;
+    QString wide = Widen(text);
+    int index = combo->count();
+    if ((entry->style & StyleSorted) != 0) {
+        index = 0;
+        while (index < combo->count() &&
+               QString::compare(combo->itemText(index), wide, Qt::CaseInsensitive) <= 0)
+            ++index;
+    }
+    // Adding entries never changes what an edit field shows or what is chosen.
+    QString keep = combo->isEditable() ? combo->currentText() : QString();
+    int chosen = combo->currentIndex();
+    combo->insertItem(index, wide);
+    if (chosen < 0) {
+        combo->setCurrentIndex(-1);
+    }
+    if (combo->isEditable()) combo->setEditText(keep);
+    return index;
+}
+
+int CDialog::ComboCount(int id) const {
+    QComboBox* combo = ComboOf(controls->Find(id));
+    return combo != nullptr ? combo->count() : 0;
+}
+
+CByteString CDialog::ComboItem(int id, int index) const {
+    QComboBox* combo = ComboOf(controls->Find(id));
+    if (combo == nullptr || index < 0 || index >= combo->count()) return CByteString();
+    return Narrow(combo->itemText(index));
+}
+
+int CDialog::ComboSelection(int id) const {
+    QComboBox* combo = ComboOf(controls->Find(id));
+    if (combo == nullptr) return -1;
+    int index = combo->currentIndex();
+    // An edit field typed into no longer shows the chosen entry.
+    if (index >= 0 && combo->isEditable() && combo->currentText() != combo->itemText(index))
+        return -1;
+    return index;
+}
+
+void CDialog::ComboSelect(int id, int index) {
+    QComboBox* combo = ComboOf(controls->Find(id));
+    if (combo == nullptr || index >= combo->count()) return;
+    combo->setCurrentIndex(index < 0 ? -1 : index);
+    if (index < 0 && combo->isEditable()) combo->setEditText(QString());
+}
+
+int CDialog::ComboSelectPrefix(int id, const char* prefix, int startAfter) {
+    QComboBox* combo = ComboOf(controls->Find(id));
+    if (combo == nullptr || combo->count() == 0) return -1;
+    QString wide = Widen(prefix);
+    int count = combo->count();
+    int first = startAfter < 0 || startAfter >= count ? 0 : startAfter + 1;
+    for (int k = 0; k < count; ++k) {
+        int index = (first + k) % count;
+        if (combo->itemText(index).startsWith(wide, Qt::CaseInsensitive)) {
+            combo->setCurrentIndex(index);
+            return index;
+        }
+    }
+    return -1;
+}
+
+void CDialog::GetSelection(int id, int& start, int& end) const {
+    start = end = 0;
+    const Controls::Entry* entry = controls->Find(id);
+    QPlainTextEdit* edit = TextOf(entry);
+    if (edit == nullptr) return;
+    QTextCursor cursor = edit->textCursor();
+    start = ByteOffsetOf(entry->offsets, cursor.selectionStart());
+    end = ByteOffsetOf(entry->offsets, cursor.selectionEnd());
+}
+
+void CDialog::SetSelection(int id, int start, int end) {
+    const Controls::Entry* entry = controls->Find(id);
+    QPlainTextEdit* edit = TextOf(entry);
+    if (edit == nullptr) return;
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(PositionOf(entry->offsets, start));
+    cursor.setPosition(PositionOf(entry->offsets, std::max(start, end)), QTextCursor::KeepAnchor);
+    edit->setTextCursor(cursor);
+    edit->ensureCursorVisible();
+}
+
+int CDialog::CaretOffset(int id) const {
+    const Controls::Entry* entry = controls->Find(id);
+    QPlainTextEdit* edit = TextOf(entry);
+    return edit != nullptr ? ByteOffsetOf(entry->offsets, edit->textCursor().position()) : 0;
+}
+
+int CDialog::LineCount(int id) const {
+    QPlainTextEdit* edit = TextOf(controls->Find(id));
+    if (edit == nullptr) return 0;
+    int lines = 0;
+    for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next())
+        lines += std::max(block.lineCount(), 1);
+    return lines;
+}
+
+int CDialog::LineFromOffset(int id, int offset) const {
+    const Controls::Entry* entry = controls->Find(id);
+    QPlainTextEdit* edit = TextOf(entry);
+    return edit != nullptr ? VisualLineOf(edit, PositionOf(entry->offsets, offset)) : 0;
+}
+
+int CDialog::FirstVisibleLine(int id) const {
+    QPlainTextEdit* edit = TextOf(controls->Find(id));
+    return edit != nullptr ? edit->verticalScrollBar()->value() : 0;
+}
+
+int CDialog::VisibleLineCount(int id) const {
+    QPlainTextEdit* edit = TextOf(controls->Find(id));
+    if (edit == nullptr) return 0;
+    int lineHeight = std::max(edit->fontMetrics().lineSpacing(), 1);
+    return std::max(edit->viewport()->height() / lineHeight, 1);
+}
+
+void CDialog::ScrollLines(int id, int lines) {
+    QPlainTextEdit* edit = TextOf(controls->Find(id));
+    if (edit == nullptr) return;
+    QScrollBar* bar = edit->verticalScrollBar();
+    bar->setValue(bar->value() + lines);
+}

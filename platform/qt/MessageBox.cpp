@@ -1,0 +1,45 @@
+#include "platform/ui/MessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMetaObject>
+
+#include "platform/qt/Internals.h"
+#include "platform/qt/Text.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Message.h"
+
+namespace {
+
+// Shows the box on the main thread; a caller on another thread waits until it is closed.
+int RunBox(CWindowBase* owner, const char* text, bool question) {
+    QString wide = Widen(text);
+    auto show = [owner, wide, question]() -> int {
+        QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(MessageBoxCaption), wide,
+                        question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                        WidgetOf(owner));
+        // Texts come from files and engines: never read them as markup.
+        box.setTextFormat(Qt::PlainText);
+        box.setWindowModality(Qt::ApplicationModal);
+        int answer = box.exec();
+        return answer == QMessageBox::Yes || answer == QMessageBox::Ok ? 1 : 0;
+    };
+    if (QCoreApplication::instance() == nullptr) return 0;
+    if (IsMainThread()) return show();
+    int result = 0;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&result, &show] { result = show(); },
+        Qt::BlockingQueuedConnection);
+    return result;
+}
+
+}  // namespace
+
+int ShowMessageBox(CWindowBase* owner, const char* text) {
+    RunBox(owner, text, false);
+    return CommandOk;
+}
+
+bool AskYesNo(CWindowBase* owner, const char* text) {
+    return RunBox(owner, text, true) == 1;
+}

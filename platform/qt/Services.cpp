@@ -1,0 +1,123 @@
+#include "platform/ui/Services.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QAudioDevice>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMediaDevices>
+#include <QProcess>
+#include <QSoundEffect>
+#include <QUrl>
+#include <map>
+
+#include "platform/qt/Internals.h"
+#include "platform/qt/Text.h"
+#include "platform/ui/Window.h"
+
+// ---- Sounds
+
+namespace {
+
+// One loaded effect per file, kept for the run: playing is then immediate and the effect
+// lives on while it plays.
+std::map<QString, QSoundEffect*>& Effects() {
+    static std::map<QString, QSoundEffect*> effects;
+    return effects;
+}
+
+}  // namespace
+
+void PlaySoundFile(const char* path) {
+    if (path == nullptr || QCoreApplication::instance() == nullptr) return;
+    QString file = Widen(path);
+    if (!QFileInfo(file).isFile()) return;
+    if (QMediaDevices::audioOutputs().isEmpty()) return;
+    QSoundEffect*& effect = Effects()[file];
+    if (effect == nullptr) {
+        effect = new QSoundEffect(QCoreApplication::instance());
+        QObject::connect(QCoreApplication::instance(), &QObject::destroyed,
+                         [] { Effects().clear(); });
+        effect->setSource(QUrl::fromLocalFile(file));
+    }
+    if (effect->status() == QSoundEffect::Error) return;
+    effect->play();
+}
+
+void PlayDefaultSound() {
+    if (QCoreApplication::instance() != nullptr) QApplication::beep();
+}
+
+// ---- Wait cursor
+
+CWaitCursor::CWaitCursor() {
+    if (QCoreApplication::instance() != nullptr) QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+CWaitCursor::~CWaitCursor() {
+    if (QCoreApplication::instance() != nullptr) QApplication::restoreOverrideCursor();
+}
+
+// ---- Processes
+
+bool StartProcess(const char* program, const char* const* arguments, int count) {
+    if (program == nullptr || *program == '\0') return false;
+    QStringList list;
+    for (int i = 0; i < count; ++i) list << Widen(arguments[i]);
+    return QProcess::startDetached(Widen(program), list);
+}
+
+// ---- Single instance
+
+struct CSingleInstance::Impl {
+    QLocalServer* server = nullptr;
+    QPointer<QObject> frontGuard;
+    CWindow* front = nullptr;
+};
+
+CSingleInstance::CSingleInstance() : impl(new Impl) {}
+
+CSingleInstance::~CSingleInstance() {
+    delete impl->server;
+    delete impl;
+}
+
+bool CSingleInstance::Claim(const char* name) {
+    if (impl->server != nullptr) return true;
+    // The user's id keeps the instances of different users apart.
+    QString serverName = Widen(name) + QStringLiteral("-") + QString::number(getuid());
+    {
+        QLocalSocket socket;
+        socket.connectToServer(serverName);
+        if (socket.waitForConnected(500)) {
+            socket.write("front\n");
+            socket.waitForBytesWritten(500);
+            socket.disconnectFromServer();
+            return false;
+        }
+    }
+    // Nobody answers: a socket file left by a crash would block listening.
+    QLocalServer::removeServer(serverName);
+    auto* server = new QLocalServer;
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(serverName)) {
+        delete server;
+        // Without the socket the program still runs; it just cannot refuse a second start.
+        return true;
+    }
+    QObject::connect(server, &QLocalServer::newConnection, server, [this, server] {
+        while (QLocalSocket* client = server->nextPendingConnection()) {
+            QObject::connect(client, &QLocalSocket::disconnected, client,
+                             &QLocalSocket::deleteLater);
+            if (impl->front != nullptr) impl->front->BringToFront();
+        }
+    });
+    impl->server = server;
+    return true;
+}
+
+void CSingleInstance::SetFrontWindow(CWindow* window) {
+    impl->front = window;
+}

@@ -1,0 +1,319 @@
+#include "platform/ui/Window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QToolBar>
+#include <QToolButton>
+#include <vector>
+
+#include "platform/qt/Internals.h"
+#include "platform/qt/Text.h"
+#include "platform/ui/Application.h"
+
+namespace {
+
+// The top-level widget of a main window: passes closing, activation and the help key on to
+// the window's procedure.
+class MainFrame : public QMainWindow {
+  public:
+    explicit MainFrame(CWindow* owner) : owner(owner) {}
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        // Whether the window goes is the procedure's decision (the default destroys it).
+        event->ignore();
+        if (owner->IsDestroyed()) {
+            event->accept();
+            return;
+        }
+        Message message;
+        message.kind = MessageKind::Close;
+        owner->Send(message);
+    }
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::ActivationChange && !owner->IsDestroyed()) {
+            Message message;
+            message.kind = MessageKind::Activate;
+            message.id = isActiveWindow() ? 1 : 0;
+            owner->Send(message);
+        }
+        QMainWindow::changeEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_F1) {
+            Message message;
+            message.kind = MessageKind::Help;
+            owner->Send(message);
+            return;
+        }
+        QMainWindow::keyPressEvent(event);
+    }
+
+  private:
+    CWindow* owner;
+};
+
+QKeySequence ToKeySequence(const Accelerator& accelerator, bool keypad) {
+    int key = 0;
+    switch (accelerator.key) {
+        case KeyLeft:
+            key = Qt::Key_Left;
+            break;
+        case KeyRight:
+            key = Qt::Key_Right;
+            break;
+        case KeyUp:
+            key = Qt::Key_Up;
+            break;
+        case KeyDown:
+            key = Qt::Key_Down;
+            break;
+        case KeyEnter:
+            key = keypad ? Qt::Key_Enter : Qt::Key_Return;
+            break;
+        case KeyEscape:
+            key = Qt::Key_Escape;
+            break;
+        case KeyDelete:
+            key = Qt::Key_Delete;
+            break;
+        case KeyF1:
+            key = Qt::Key_F1;
+            break;
+        default:
+            if ((accelerator.key >= 'A' && accelerator.key <= 'Z') ||
+                (accelerator.key >= '0' && accelerator.key <= '9'))
+                key = accelerator.key;  // Qt's key codes of letters and digits are ASCII
+            break;
+    }
+    if (key == 0) return QKeySequence();
+    int modifiers = 0;
+    if ((accelerator.modifiers & ModifierControl) != 0) modifiers |= Qt::ControlModifier;
+    if ((accelerator.modifiers & ModifierShift) != 0) modifiers |= Qt::ShiftModifier;
+    if ((accelerator.modifiers & ModifierAlt) != 0) modifiers |= Qt::AltModifier;
+    if (keypad) modifiers |= Qt::KeypadModifier;
+    return QKeySequence(key | modifiers);
+}
+
+}  // namespace
+
+struct CWindow::Frame {
+    MainFrame* mainFrame = nullptr;
+    QToolBar* toolbar = nullptr;
+    std::vector<std::pair<int, QAction*>> buttons;
+    std::vector<QShortcut*> shortcuts;
+
+    QAction* Button(int command) const {
+        for (const auto& [id, action] : buttons)
+            if (id == command) return action;
+        return nullptr;
+    }
+};
+
+CWindow::CWindow() : frame(new Frame) {}
+
+CWindow::~CWindow() {
+    destroyed = true;
+    impl->closed = true;
+    delete frame;
+}
+
+std::unique_ptr<CWindow> CWindow::Create(const char* title, int clientWidth, int clientHeight,
+                                         WindowProcedure procedure, void* userData) {
+    if (clientWidth <= 0 || clientHeight <= 0 || procedure == nullptr ||
+        QCoreApplication::instance() == nullptr)
+        return nullptr;
+    std::unique_ptr<CWindow> window(new CWindow);
+    window->procedure = procedure;
+    window->SetUserData(userData);
+    Impl* impl = window->impl;
+    auto* mainFrame = new MainFrame(window.get());
+    window->frame->mainFrame = mainFrame;
+    impl->topLevel = mainFrame;
+    impl->SetFramebufferSize(clientWidth, clientHeight);
+    auto* view = new FramebufferWidget(window.get(), &impl->surface, mainFrame);
+    impl->view = view;
+    impl->surface.view = view;
+    impl->postTarget.store(view);
+    mainFrame->setCentralWidget(view);
+    mainFrame->setWindowTitle(Widen(title));
+    mainFrame->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    mainFrame->setAttribute(Qt::WA_DeleteOnClose, false);
+    Message message;
+    message.kind = MessageKind::Create;
+    window->Send(message);
+    return window;
+}
+
+std::intptr_t CWindow::Dispatch(const Message& message) {
+    if (destroyed && message.kind != MessageKind::Destroy) return 0;
+    return procedure(*this, message);
+}
+
+void CWindow::Show() {
+    if (destroyed) return;
+    frame->mainFrame->show();
+    if (impl->view != nullptr) impl->view->setFocus();
+}
+
+void CWindow::BringToFront() {
+    if (destroyed) return;
+    frame->mainFrame->show();
+    frame->mainFrame->setWindowState(frame->mainFrame->windowState() & ~Qt::WindowMinimized);
+    frame->mainFrame->raise();
+    frame->mainFrame->activateWindow();
+}
+
+void CWindow::SetTitle(const char* title) {
+    if (!destroyed) frame->mainFrame->setWindowTitle(Widen(title));
+}
+
+void CWindow::SetClientSize(int width, int height) {
+    if (destroyed || width <= 0 || height <= 0) return;
+    impl->SetFramebufferSize(width, height);
+}
+
+bool CWindow::CreateMenuBar(const MenuDefinition* menus, int count) {
+    if (destroyed || menus == nullptr || count <= 0) return false;
+    QMenuBar* bar = frame->mainFrame->menuBar();
+    bar->clear();
+    for (int m = 0; m < count; ++m) {
+        QMenu* menu = bar->addMenu(Widen(menus[m].title).replace('&', QStringLiteral("&&")));
+        for (int i = 0; i < menus[m].count; ++i) {
+            const MenuItem& item = menus[m].items[i];
+            if (item.command == 0) {
+                menu->addSeparator();
+                continue;
+            }
+            // Menu texts are plain: an ampersand is shown, never taken as a mnemonic.
+            QAction* action = menu->addAction(Widen(item.text).replace('&', QStringLiteral("&&")));
+            int command = item.command;
+            QObject::connect(action, &QAction::triggered, frame->mainFrame, [this, command] {
+                Message message;
+                message.kind = MessageKind::Command;
+                message.id = command;
+                message.notification = NotifyClicked;
+                Send(message);
+            });
+        }
+    }
+    return true;
+}
+
+bool CWindow::CreateToolbar(const CBitmap& strip, int cellWidth, int cellHeight,
+                            const ToolbarButton* buttons, int count) {
+    if (destroyed || !strip.IsValid() || buttons == nullptr || count <= 0 || cellWidth <= 0 ||
+        cellHeight <= 0)
+        return false;
+    if (frame->toolbar != nullptr) {
+        frame->mainFrame->removeToolBar(frame->toolbar);
+        delete frame->toolbar;
+        frame->buttons.clear();
+    }
+    int zoom = Zoom();
+    auto* toolbar = new QToolBar(frame->mainFrame);
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
+    toolbar->setIconSize(QSize(cellWidth * zoom, cellHeight * zoom));
+    toolbar->setFocusPolicy(Qt::NoFocus);
+    frame->mainFrame->addToolBar(Qt::TopToolBarArea, toolbar);
+    frame->toolbar = toolbar;
+    const QImage& image = strip.Surface()->image;
+    for (int i = 0; i < count; ++i) {
+        QImage cell = image.copy(i * cellWidth, 0, cellWidth, cellHeight)
+                          .convertToFormat(QImage::Format_ARGB32);
+        // The key colour is the bar showing through.
+        for (int y = 0; y < cell.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(cell.scanLine(y));
+            for (int x = 0; x < cell.width(); ++x)
+                if ((line[x] & 0xFFFFFFu) == TransparentColour) line[x] = 0;
+        }
+        QPixmap pixmap = QPixmap::fromImage(cell.scaled(
+            cellWidth * zoom, cellHeight * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        QAction* action = toolbar->addAction(QIcon(pixmap), QString());
+        action->setCheckable(buttons[i].checkButton);
+        int command = buttons[i].command;
+        QObject::connect(action, &QAction::triggered, frame->mainFrame, [this, command] {
+            Message message;
+            message.kind = MessageKind::Command;
+            message.id = command;
+            message.notification = NotifyClicked;
+            Send(message);
+        });
+        if (QWidget* widget = toolbar->widgetForAction(action)) widget->setFocusPolicy(Qt::NoFocus);
+        frame->buttons.emplace_back(command, action);
+    }
+    return true;
+}
+
+void CWindow::EnableButton(int command, bool enabled) {
+    if (QAction* action = frame->Button(command)) action->setEnabled(enabled);
+}
+
+void CWindow::CheckButton(int command, bool checked) {
+    if (QAction* action = frame->Button(command)) action->setChecked(checked);
+}
+
+bool CWindow::IsButtonEnabled(int command) const {
+    QAction* action = frame->Button(command);
+    return action != nullptr && action->isEnabled();
+}
+
+bool CWindow::IsButtonChecked(int command) const {
+    QAction* action = frame->Button(command);
+    return action != nullptr && action->isChecked();
+}
+
+bool CWindow::SetAccelerators(const Accelerator* table, int count) {
+    if (destroyed) return false;
+    for (QShortcut* shortcut : frame->shortcuts) delete shortcut;
+    frame->shortcuts.clear();
+    if (table == nullptr || count <= 0) return false;
+    bool all = true;
+    for (int i = 0; i < count; ++i) {
+        for (bool keypad : {false, true}) {
+            if (keypad && table[i].key != KeyEnter) continue;
+            QKeySequence sequence = ToKeySequence(table[i], keypad);
+            if (sequence.isEmpty()) {
+                all = false;
+                continue;
+            }
+            auto* shortcut = new QShortcut(sequence, frame->mainFrame);
+            shortcut->setContext(Qt::WindowShortcut);
+            shortcut->setAutoRepeat(true);
+            int command = table[i].command;
+            QObject::connect(shortcut, &QShortcut::activated, frame->mainFrame, [this, command] {
+                Message message;
+                message.kind = MessageKind::Command;
+                message.id = command;
+                message.notification = NotifyAccelerator;
+                Send(message);
+            });
+            frame->shortcuts.push_back(shortcut);
+        }
+    }
+    return all;
+}
+
+void CWindow::Destroy() {
+    if (destroyed) return;
+    Message message;
+    message.kind = MessageKind::Destroy;
+    Send(message);
+    destroyed = true;
+    impl->StopTimers();
+    Validate();
+    impl->closed = true;
+    frame->mainFrame->hide();
+}
+
+std::intptr_t DefaultWindowProcedure(CWindow& window, const Message& message) {
+    if (message.kind == MessageKind::Close) window.Destroy();
+    return 0;
+}

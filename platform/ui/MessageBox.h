@@ -1,0 +1,15 @@
+#pragma once
+
+class CWindowBase;
+
+// The program's message box: modal, captioned "Pawnwise light", the text shown as plain text,
+// one OK button. The owner (may be null) is blocked while it is open. From a thread other
+// than the main thread the box is shown by the main thread and the caller waits for it.
+// Returns CommandOk when closed.
+int ShowMessageBox(CWindowBase* owner, const char* text);
+
+// A question with Yes and No; true for Yes. Same caption and rules.
+bool AskYesNo(CWindowBase* owner, const char* text);
+
+// The caption of every message box.
+inline constexpr const char* MessageBoxCaption = "Pawnwise light";

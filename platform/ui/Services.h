@@ -1,0 +1,48 @@
+#pragma once
+
+// Small services of the desktop: sounds, the wait cursor, starting a program, one instance per
+// user. All of them are for the main thread.
+
+class CWindow;
+
+// Plays a sound file (WAV) asynchronously. A missing or unreadable file, or a machine without
+// sound output, plays nothing; there is no fallback sound. Returns at once.
+void PlaySoundFile(const char* path);
+// The desktop's default sound (a beep).
+void PlayDefaultSound();
+
+// Shows the wait cursor until the object goes away; nests, and the cursor shown before comes
+// back at the end.
+class CWaitCursor {
+  public:
+    CWaitCursor();
+    ~CWaitCursor();
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+};
+
+// Starts a program as a separate process and does not wait for it. The arguments reach it
+// exactly as given, one by one: no shell sees them. False when the program cannot be started.
+bool StartProcess(const char* program, const char* const* arguments, int count);
+
+// One running instance per user and name, through a local socket in the user's runtime
+// folder. Claim is true when this process is the first; then a later Claim from another
+// process brings the front window of this one forward. When another process holds the name,
+// Claim asks it to come forward and is false. A socket left behind by a crashed process is
+// cleaned away.
+class CSingleInstance {
+  public:
+    CSingleInstance();
+    ~CSingleInstance();
+    CSingleInstance(const CSingleInstance&) = delete;
+    CSingleInstance& operator=(const CSingleInstance&) = delete;
+
+    bool Claim(const char* name);
+    // The window to bring forward when another start asks (may be null).
+    void SetFrontWindow(CWindow* window);
+
+    struct Impl;
+
+  private:
+    Impl* impl = nullptr;
+};

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/ui/Bitmap.h"
+#include "platform/ui/WindowBase.h"
+
+class CWindow;
+
+// The procedure that receives every message of a main window. Messages it does not handle go
+// to DefaultWindowProcedure.
+using WindowProcedure = std::intptr_t (*)(CWindow& window, const Message& message);
+
+// Menus, toolbar and accelerators are built from tables that the application passes. The
+// tables are read during the call; nothing keeps pointers into them.
+struct MenuItem {
+    int command;       // 0 makes a separator
+    const char* text;  // UTF-8, shown as plain text
+};
+struct MenuDefinition {
+    const char* title;
+    const MenuItem* items;
+    int count;
+};
+struct ToolbarButton {
+    int command;
+    bool checkButton;  // toggles its checked state when pressed
+};
+// Keys of accelerators: letters and digits are their upper-case ASCII codes; the others are
+// these values.
+enum AcceleratorKey : int {
+    KeyLeft = 0x1001,
+    KeyRight,
+    KeyUp,
+    KeyDown,
+    KeyEnter,  // Return and the keypad's Enter
+    KeyEscape,
+    KeyDelete,
+    KeyF1,
+};
+enum AcceleratorModifier : unsigned {
+    ModifierNone = 0,
+    ModifierControl = 1,
+    ModifierShift = 2,
+    ModifierAlt = 4,
+};
+struct Accelerator {
+    unsigned modifiers;
+    int key;
+    int command;
+};
+
+// The main window: a framebuffer client area (see CWindowBase), shown scaled by the zoom,
+// with a menu bar and a toolbar above it. Stylus points reach the procedure divided by the
+// zoom. The application owns the object; Destroy takes the window off the screen while the
+// object stays valid (calls on a destroyed window do nothing).
+class CWindow : public CWindowBase {
+  public:
+    // Makes the window with a client area of the size (handheld pixels) and delivers the
+    // Create message before it returns. The window is not shown yet. Null when the size is
+    // not positive or the platform was not started (CPlatformApplication).
+    static std::unique_ptr<CWindow> Create(const char* title, int clientWidth, int clientHeight,
+                                           WindowProcedure procedure, void* userData);
+    ~CWindow() override;
+
+    void Show();
+    // Raises the window above the others and gives it the keyboard.
+    void BringToFront();
+    void SetTitle(const char* title);
+    // Changes the client size; the framebuffer keeps what fits and is white elsewhere.
+    void SetClientSize(int width, int height);
+
+    // The menu bar: one drop-down menu per definition. Choosing an item sends Command (item's
+    // command, NotifyClicked). False when there is nothing to build.
+    bool CreateMenuBar(const MenuDefinition* menus, int count);
+    // The toolbar: button i shows cell i (cellWidth × cellHeight, left to right) of the strip,
+    // with TransparentColour showing the bar; pressing it sends Command (command,
+    // NotifyClicked). All buttons start enabled. The strip is copied.
+    bool CreateToolbar(const CBitmap& strip, int cellWidth, int cellHeight,
+                       const ToolbarButton* buttons, int count);
+    void EnableButton(int command, bool enabled);
+    void CheckButton(int command, bool checked);
+    bool IsButtonEnabled(int command) const;
+    bool IsButtonChecked(int command) const;
+    // Replaces the accelerator table; a key sends Command (command, NotifyAccelerator) while
+    // the window is active and no modal dialog is open.
+    bool SetAccelerators(const Accelerator* table, int count);
+
+    // Sends Destroy to the procedure and closes the window. Only the first call counts.
+    void Destroy();
+    bool IsDestroyed() const { return destroyed; }
+
+  protected:
+    std::intptr_t Dispatch(const Message& message) override;
+
+  private:
+    CWindow();
+    WindowProcedure procedure = nullptr;
+    bool destroyed = false;
+    struct Frame;
+    Frame* frame = nullptr;
+};
+
+// The handling of messages a window procedure leaves alone: Close destroys the window,
+// everything else returns 0.
+std::intptr_t DefaultWindowProcedure(CWindow& window, const Message& message);

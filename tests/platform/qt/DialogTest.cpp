@@ -1,0 +1,357 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <thread>
+#include <vector>
+
+#include "platform/qt/Internals.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
+
+namespace {
+
+// Closes whatever modal window is still open after a while, so that a broken test fails
+// instead of hanging.
+class Watchdog {
+  public:
+    Watchdog() {
+        timer.setInterval(5000);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            fired = true;
+            // done() ends any dialog, whatever its procedure does with Cancel.
+            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                modal->done(0);
+        });
+        timer.start();
+    }
+    bool fired = false;
+
+  private:
+    QTimer timer;
+};
+
+template <typename T>
+T* Find(QWidget* root, const QString& text) {
+    for (T* widget : root->findChildren<T*>())
+        if (widget->text() == text) return widget;
+    return nullptr;
+}
+
+const char* const MovesText = "1. e4 e5 2. Nf3 {Bücker}\r\n2... Nc6 3. Bb5 *";
+
+struct DialogRun {
+    std::vector<Message> commands;
+    bool painted = false;
+    Point stylusUp{-1, -1};
+    int selectionStart = -1, selectionEnd = -1;
+    int caretOnTap = -1;
+    bool checkedAfterManualClick = true;
+    int timerTicks = 0;
+};
+
+std::intptr_t Procedure(CDialog& dialog, const Message& message) {
+    auto* run = static_cast<DialogRun*>(dialog.UserData());
+    switch (message.kind) {
+        case MessageKind::InitDialog:
+            dialog.ComboAdd(260, "Round");
+            dialog.ComboAdd(260, "ECO");
+            dialog.ComboAdd(260, "fen");
+            dialog.ComboAdd(364, "1-0");
+            dialog.ComboAdd(364, "1/2-1/2");
+            dialog.ComboAdd(364, "0-1");
+            dialog.ComboAdd(364, "*");
+            dialog.SetText(254, "Casual game");
+            dialog.SetChecked(1025, true);
+            dialog.SetText(370, MovesText);
+            dialog.SetTimer(101, 10);
+            dialog.Invalidate(nullptr, false);
+            return 1;
+        case MessageKind::Paint:
+            message.context->FillRect(Rect{0, 200, 40, 220}, Rgb(1, 2, 3));
+            run->painted = true;
+            return 0;
+        case MessageKind::StylusUp:
+            run->stylusUp = message.point;
+            return 0;
+        case MessageKind::Timer:
+            ++run->timerTicks;
+            return 0;
+        case MessageKind::Command:
+            run->commands.push_back(message);
+            if (message.id == 413) {
+                run->checkedAfterManualClick = dialog.IsChecked(413);
+                dialog.SetChecked(413, !dialog.IsChecked(413));
+            }
+            if (message.id == 370 && message.notification == NotifyFocus)
+                run->caretOnTap = dialog.CaretOffset(370);
+            if (message.id == CommandOk) {
+                dialog.KillTimer(101);
+                dialog.GetSelection(370, run->selectionStart, run->selectionEnd);
+                dialog.EndDialog(7);
+            }
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+const ControlTemplate Controls[] = {
+    {ControlKind::Label, -1, "Select & go", 1, 1, 90, 8, StyleCentre},
+    {ControlKind::ComboList, 260, nullptr, 1, 12, 60, 60, StyleSorted},
+    {ControlKind::ComboList, 364, nullptr, 70, 12, 60, 60, StyleNone},
+    {ControlKind::ComboEdit, 350, "Ada", 1, 28, 60, 60, StyleNone},
+    {ControlKind::Edit, 254, nullptr, 70, 28, 60, 12, StyleNone},
+    {ControlKind::GroupBox, -1, "Side to move", 1, 42, 130, 30, StyleNone},
+    {ControlKind::RadioButton, 1025, "White to move", 5, 50, 60, 10, StyleGroup},
+    {ControlKind::RadioButton, 1027, "Black to move", 5, 60, 60, 10, StyleNone},
+    {ControlKind::CheckBox, 413, "Autoanswer", 70, 50, 60, 10, StyleNone},
+    {ControlKind::CheckBox, 414, "Sound", 70, 60, 60, 10, StyleAutoCheck},
+    {ControlKind::MultiLineText, 370, nullptr, 1, 75, 130, 40, StyleReadOnly},
+    {ControlKind::Button, 264, "Undo", 1, 140, 30, 10, StyleNone},
+};
+const DialogTemplate Template = {"Moves",  140, 150,
+                                 Controls, 12,  DialogFullScreen | DialogDoneButton};
+
+}  // namespace
+
+TEST(DialogTest, TemplateBuildsControlsThatAreDrivenById) {
+    Watchdog watchdog;
+    DialogRun run;
+    QTimer::singleShot(100, [&] {
+        QWidget* frame = QApplication::activeModalWidget();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->windowTitle(), "Moves");
+        auto* view = frame->findChild<FramebufferWidget*>();
+        ASSERT_NE(view, nullptr);
+        // A full-screen dialog is the handheld's screen below its bars, zoomed.
+        EXPECT_EQ(view->width(), 240 * Zoom());
+        EXPECT_GE(view->height(), 268 * Zoom());
+        QTest::mouseClick(Find<QCheckBox>(frame, "Autoanswer"), Qt::LeftButton);
+        QTest::mouseClick(Find<QCheckBox>(frame, "Sound"), Qt::LeftButton);
+        QTest::mouseClick(Find<QRadioButton>(frame, "Black to move"), Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(frame, "Undo"), Qt::LeftButton);
+        // The stylus on the client area, zoomed: (60, 230) on the screen is (30, 115).
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(60, 230 * Zoom() / 2));
+        auto* text = frame->findChild<QPlainTextEdit*>();
+        ASSERT_NE(text, nullptr);
+        QTest::mouseClick(text->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+        QTest::qWait(20);
+        QTest::keyClick(frame, Qt::Key_Return);
+    });
+    int code = RunDialog(
+        nullptr, Template,
+        [](CDialog& dialog, const Message& message) -> std::intptr_t {
+            if (message.kind == MessageKind::InitDialog) {
+                std::intptr_t result = Procedure(dialog, message);
+                // Controls by id, before the dialog shows.
+                EXPECT_EQ(dialog.ComboCount(260), 3);
+                EXPECT_EQ(dialog.ComboItem(260, 0), "ECO");  // sorted without regard to case
+                EXPECT_EQ(dialog.ComboItem(260, 2), "Round");
+                EXPECT_EQ(dialog.ComboSelection(364), -1);
+                EXPECT_EQ(dialog.GetText(364), "");
+                // The select-string search starts after the given entry and wraps around.
+                EXPECT_EQ(dialog.ComboSelectPrefix(364, "1", 0), 1);
+                EXPECT_EQ(dialog.GetText(364), "1/2-1/2");
+                EXPECT_EQ(dialog.ComboSelectPrefix(364, "1", 1), 0);
+                EXPECT_EQ(dialog.ComboSelectPrefix(364, "x", -1), -1);
+                EXPECT_EQ(dialog.ComboSelection(364), 0);
+                EXPECT_EQ(dialog.GetText(350), "Ada");
+                dialog.ComboAdd(350, "Pawnwise light");
+                EXPECT_EQ(dialog.GetText(350), "Ada");  // adding keeps the edit field
+                EXPECT_EQ(dialog.GetText(254), "Casual game");
+                EXPECT_TRUE(dialog.IsChecked(1025));
+                EXPECT_FALSE(dialog.HasControl(999));
+                EXPECT_EQ(dialog.GetText(999), "");
+                dialog.EnableControl(414, false);
+                EXPECT_FALSE(dialog.IsControlEnabled(414));
+                dialog.EnableControl(414, true);
+                // Selections in byte offsets of the UTF-8 text: "Bücker" has a two-byte ü and
+                // the CR LF is one line break on screen.
+                EXPECT_EQ(dialog.GetText(370), "1. e4 e5 2. Nf3 {Bücker}\n2... Nc6 3. Bb5 *");
+                dialog.SetSelection(370, 33, 36);  // "Nc6"
+                int start = 0, end = 0;
+                dialog.GetSelection(370, start, end);
+                EXPECT_EQ(start, 33);
+                EXPECT_EQ(end, 36);
+                EXPECT_EQ(dialog.LineCount(370), 2);
+                EXPECT_EQ(dialog.LineFromOffset(370, 33), 1);
+                EXPECT_EQ(dialog.LineFromOffset(370, 3), 0);
+                return result;
+            }
+            return Procedure(dialog, message);
+        },
+        &run);
+    EXPECT_FALSE(watchdog.fired);
+    EXPECT_EQ(code, 7);
+    EXPECT_TRUE(run.painted);
+    EXPECT_GT(run.timerTicks, 0);
+    EXPECT_FALSE(run.checkedAfterManualClick);  // the box waited for the procedure
+    std::vector<std::pair<int, int>> commands;
+    for (const Message& m : run.commands) commands.emplace_back(m.id, m.notification);
+    auto has = [&](int id, int notification) {
+        for (const auto& c : commands)
+            if (c.first == id && c.second == notification) return true;
+        return false;
+    };
+    EXPECT_TRUE(has(254, NotifyChange));
+    EXPECT_TRUE(has(413, NotifyClicked));
+    EXPECT_TRUE(has(414, NotifyClicked));
+    EXPECT_TRUE(has(1027, NotifyClicked));
+    EXPECT_TRUE(has(264, NotifyClicked));
+    EXPECT_TRUE(has(370, NotifyFocus));
+    EXPECT_TRUE(has(CommandOk, NotifyClicked));
+    EXPECT_EQ(run.stylusUp.x, 30);
+    EXPECT_EQ(run.stylusUp.y, 115);
+    EXPECT_EQ(run.caretOnTap, 0);
+    EXPECT_EQ(run.selectionStart, 0);
+}
+
+TEST(DialogTest, RadioGroupAndManualCheckBoxStates) {
+    Watchdog watchdog;
+    DialogRun run;
+    QTimer::singleShot(50, [] {
+        QWidget* frame = QApplication::activeModalWidget();
+        ASSERT_NE(frame, nullptr);
+        QTest::mouseClick(Find<QRadioButton>(frame, "Black to move"), Qt::LeftButton);
+        QTest::mouseClick(Find<QCheckBox>(frame, "Sound"), Qt::LeftButton);
+        QTest::keyClick(frame, Qt::Key_Escape);
+    });
+    struct Result {
+        bool white, black, autoCheck, manual;
+        int cancels;
+    };
+    static Result result;
+    result = Result{true, false, false, true, 0};
+    int code = RunDialog(
+        nullptr, Template,
+        [](CDialog& dialog, const Message& message) -> std::intptr_t {
+            if (message.kind == MessageKind::InitDialog) {
+                dialog.SetChecked(1025, true);
+                dialog.SetChecked(413, true);
+            }
+            if (message.kind == MessageKind::Command && message.id == CommandCancel) {
+                ++result.cancels;
+                result.white = dialog.IsChecked(1025);
+                result.black = dialog.IsChecked(1027);
+                result.autoCheck = dialog.IsChecked(414);
+                result.manual = dialog.IsChecked(413);
+                dialog.SetChecked(1027, false);
+                EXPECT_FALSE(dialog.IsChecked(1027));  // even the checked radio can be cleared
+                dialog.EndDialog(CommandCancel);
+            }
+            return 0;
+        },
+        &run);
+    EXPECT_FALSE(watchdog.fired);
+    EXPECT_EQ(code, CommandCancel);
+    EXPECT_EQ(result.cancels, 1);
+    EXPECT_FALSE(result.white);
+    EXPECT_TRUE(result.black);
+    EXPECT_TRUE(result.autoCheck);
+    EXPECT_TRUE(result.manual);
+}
+
+TEST(DialogTest, MessageBoxIsPlainAndCaptionedAndClosesFromATimer) {
+    Watchdog watchdog;
+    QString seenText, seenTitle;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(50, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seenText = box->text();
+        seenTitle = box->windowTitle();
+        format = box->textFormat();
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(ShowMessageBox(nullptr, "Could not open <b>x.pgn</b>"), CommandOk);
+    EXPECT_FALSE(watchdog.fired);
+    EXPECT_EQ(seenTitle, "Pawnwise light");
+    EXPECT_EQ(seenText, "Could not open <b>x.pgn</b>");
+    EXPECT_EQ(format, Qt::PlainText);
+
+    // From another thread the main thread shows it and the caller waits.
+    std::atomic<bool> done{false};
+    bool closed = false;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&closed] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            closed = box->text() == "from the engine thread";
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    closer.start();
+    std::thread worker([&done] {
+        ShowMessageBox(nullptr, "from the engine thread");
+        done = true;
+    });
+    PumpMessagesUntil([](void* d) { return static_cast<std::atomic<bool>*>(d)->load(); }, &done,
+                      5000);
+    worker.join();
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(done);
+}
+
+TEST(DialogTest, SaveFileDialogAddsTheExtensionAndAsksBeforeCreating) {
+    Watchdog watchdog;
+    QString folder =
+        QDir::tempPath() + "/pawnwise-files-" + QString::number(QCoreApplication::applicationPid());
+    QDir().mkpath(folder);
+    QByteArray folderUtf8 = folder.toUtf8();
+    FileDialogOptions options;
+    options.title = "New file";
+    options.filterDescription = ".pgn file (*.pgn)";
+    options.filterPattern = "*.pgn";
+    options.defaultExtension = "pgn";
+    options.startFolder = folderUtf8.constData();
+    options.save = true;
+    options.confirmCreate = true;
+    options.confirmOverwrite = true;
+    QString title;
+    bool asked = false;
+    QTimer::singleShot(100, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText("game");
+        QTimer::singleShot(100, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            asked = true;
+            box->button(QMessageBox::Yes)->click();
+        });
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    CByteString chosen = ChooseFile(nullptr, options);
+    EXPECT_FALSE(watchdog.fired);
+    EXPECT_EQ(title, "New file");
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(chosen, (folder + "/game.pgn").toUtf8().constData());
+
+    // Cancelling gives the empty text.
+    QTimer::singleShot(100, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    options.save = false;
+    options.mustExist = true;
+    EXPECT_TRUE(ChooseFile(nullptr, options).IsEmpty());
+    QDir(folder).removeRecursively();
+}

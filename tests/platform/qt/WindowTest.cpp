@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <QMainWindow>
+#include <QTest>
+#include <QToolBar>
+#include <QWidget>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/qt/Internals.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+// What the window under test received.
+struct Log {
+    std::vector<Message> messages;
+    int paints = 0;
+    Rect lastUpdate;
+    Colour paintColour = Rgb(10, 20, 30);
+
+    int Count(MessageKind kind, int id = -1) const {
+        int n = 0;
+        for (const Message& m : messages)
+            if (m.kind == kind && (id < 0 || m.id == id)) ++n;
+        return n;
+    }
+};
+
+std::intptr_t Procedure(CWindow& window, const Message& message) {
+    auto* log = static_cast<Log*>(window.UserData());
+    if (log == nullptr) return DefaultWindowProcedure(window, message);
+    log->messages.push_back(message);
+    if (message.kind == MessageKind::Paint) {
+        ++log->paints;
+        log->lastUpdate = message.updateRect;
+        // Fills everything: the context must keep the colour inside the update rectangle.
+        message.context->FillRect(window.ClientRect(), log->paintColour);
+    }
+    return DefaultWindowProcedure(window, message);
+}
+
+std::unique_ptr<CWindow> MakeWindow(Log& log) {
+    return CWindow::Create("Test", 240, 100, &Procedure, &log);
+}
+
+QWidget* ViewOf(CWindow& window) {
+    return window.Internals()->view;
+}
+
+}  // namespace
+
+TEST(WindowTest, InvalidationsCoalesceIntoOnePaintOfTheirBounds) {
+    Log log;
+    auto window = MakeWindow(log);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(log.Count(MessageKind::Create), 1);
+    window->Invalidate(Rect{10, 10, 20, 20}, false);
+    window->Invalidate(Rect{50, 40, 60, 45}, false);
+    window->Invalidate(Rect{200, 90, 300, 300}, false);  // clipped to the client area
+    EXPECT_EQ(window->UpdateRect(), (Rect{10, 10, 240, 100}));
+    PumpMessages(30);
+    EXPECT_EQ(log.paints, 1);
+    EXPECT_EQ(log.lastUpdate, (Rect{10, 10, 240, 100}));
+    CDeviceContext dc = window->DeviceContext();
+    EXPECT_EQ(dc.Pixel(10, 10), log.paintColour);
+    EXPECT_EQ(dc.Pixel(9, 10), White);  // outside the update rectangle nothing was drawn
+    EXPECT_TRUE(window->UpdateRect().IsEmpty());
+
+    // UpdateNow paints at once; the queued request then finds nothing left to paint.
+    window->Invalidate(nullptr, false);
+    window->UpdateNow();
+    EXPECT_EQ(log.paints, 2);
+    PumpMessages(20);
+    EXPECT_EQ(log.paints, 2);
+
+    // Erasing whitens the invalidated part before the paint; Validate drops the paint.
+    log.paintColour = White;
+    dc.FillRect(window->ClientRect(), Black);
+    window->Invalidate(Rect{0, 0, 5, 5}, true);
+    window->Validate();
+    PumpMessages(20);
+    EXPECT_EQ(log.paints, 2);
+    EXPECT_EQ(dc.Pixel(0, 0), Black);
+}
+
+TEST(WindowTest, StylusPointsAreDividedByTheZoom) {
+    ASSERT_EQ(Zoom(), 2);
+    Log log;
+    auto window = MakeWindow(log);
+    window->Show();
+    QWidget* view = ViewOf(*window);
+    EXPECT_EQ(view->width(), 480);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(61, 41));
+    QTest::mouseMove(view, QPoint(100, 10));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(121, 81));
+    std::vector<Message> stylus;
+    for (const Message& m : log.messages)
+        if (m.kind == MessageKind::StylusDown || m.kind == MessageKind::StylusUp)
+            stylus.push_back(m);
+    ASSERT_EQ(stylus.size(), 2u);
+    EXPECT_EQ(stylus[0].point.x, 30);
+    EXPECT_EQ(stylus[0].point.y, 20);
+    EXPECT_EQ(stylus[1].kind, MessageKind::StylusUp);
+    EXPECT_EQ(stylus[1].point.x, 60);
+    EXPECT_EQ(stylus[1].point.y, 40);
+}
+
+TEST(WindowTest, TimersFireByIdUntilKilled) {
+    Log log;
+    auto window = MakeWindow(log);
+    EXPECT_FALSE(window->SetTimer(7, 0));
+    ASSERT_TRUE(window->SetTimer(100, 5));
+    ASSERT_TRUE(window->SetTimer(102, 5));
+    EXPECT_TRUE(PumpMessagesUntil(
+        [](void* l) {
+            auto* lg = static_cast<Log*>(l);
+            return lg->Count(MessageKind::Timer, 100) >= 3 &&
+                   lg->Count(MessageKind::Timer, 102) >= 3;
+        },
+        &log, 5000));
+    window->KillTimer(102);
+    EXPECT_FALSE(window->HasTimer(102));
+    int before = log.Count(MessageKind::Timer, 102);
+    PumpMessages(30);
+    EXPECT_EQ(log.Count(MessageKind::Timer, 102), before);
+    EXPECT_GT(log.Count(MessageKind::Timer, 100), 3);
+}
+
+TEST(WindowTest, PostAndInvalidateFromAnotherThreadArriveOnTheMainThread) {
+    Log log;
+    auto window = MakeWindow(log);
+    std::thread worker([&window] {
+        window->Post(42, 4242);
+        window->Invalidate(Rect{0, 0, 8, 8}, false);
+    });
+    worker.join();
+    EXPECT_TRUE(PumpMessagesUntil(
+        [](void* l) {
+            auto* lg = static_cast<Log*>(l);
+            return lg->Count(MessageKind::Posted, 42) == 1 && lg->paints == 1;
+        },
+        &log, 5000));
+    for (const Message& m : log.messages) {
+        if (m.kind == MessageKind::Posted) {
+            EXPECT_EQ(m.value, 4242);
+        }
+    }
+    EXPECT_EQ(log.lastUpdate, (Rect{0, 0, 8, 8}));
+}
+
+TEST(WindowTest, MenuToolbarAndAcceleratorsSendCommands) {
+    Log log;
+    auto window = MakeWindow(log);
+    const MenuItem file[] = {{40006, "New game"}, {0, nullptr}, {40001, "Exit"}};
+    const MenuDefinition menus[] = {{"File", file, 3}};
+    ASSERT_TRUE(window->CreateMenuBar(menus, 1));
+    CBitmap strip;
+    ASSERT_TRUE(strip.Create(32, 16, TransparentColour));
+    const ToolbarButton buttons[] = {{40044, false}, {40014, true}};
+    ASSERT_TRUE(window->CreateToolbar(strip, 16, 16, buttons, 2));
+    const Accelerator keys[] = {{ModifierControl, 'Q', 40001},
+                                {ModifierNone, KeyDown, 397},
+                                {ModifierNone, KeyEnter, 40016}};
+    ASSERT_TRUE(window->SetAccelerators(keys, 3));
+    window->Show();
+    QWidget* frame = window->Internals()->topLevel;
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+
+    auto* toolbar = frame->findChild<QToolBar*>();
+    ASSERT_NE(toolbar, nullptr);
+    QList<QAction*> actions = toolbar->actions();
+    ASSERT_EQ(actions.size(), 2);
+    actions[1]->trigger();
+    EXPECT_TRUE(window->IsButtonChecked(40014));  // a check button toggles itself
+    window->EnableButton(40044, false);
+    EXPECT_FALSE(window->IsButtonEnabled(40044));
+    actions[0]->trigger();  // disabled: nothing
+
+    QTest::keyClick(frame, Qt::Key_Q, Qt::ControlModifier);
+    QTest::keyClick(frame, Qt::Key_Down);
+    QTest::keyClick(frame, Qt::Key_Return);
+    QTest::keyClick(frame, Qt::Key_Enter, Qt::KeypadModifier);
+    std::vector<std::pair<int, int>> commands;
+    for (const Message& m : log.messages)
+        if (m.kind == MessageKind::Command) commands.emplace_back(m.id, m.notification);
+    const std::vector<std::pair<int, int>> expected = {{40014, NotifyClicked},
+                                                       {40001, NotifyAccelerator},
+                                                       {397, NotifyAccelerator},
+                                                       {40016, NotifyAccelerator},
+                                                       {40016, NotifyAccelerator}};
+    EXPECT_EQ(commands, expected);
+}
+
+TEST(WindowTest, CloseGoesThroughTheProcedureAndDestroysOnce) {
+    Log log;
+    auto window = MakeWindow(log);
+    window->Show();
+    window->Internals()->topLevel->close();
+    EXPECT_EQ(log.Count(MessageKind::Close), 1);
+    EXPECT_EQ(log.Count(MessageKind::Destroy), 1);
+    EXPECT_TRUE(window->IsDestroyed());
+    EXPECT_FALSE(window->IsVisible());
+    window->Destroy();
+    window->Invalidate(nullptr, false);
+    PumpMessages(20);
+    EXPECT_EQ(log.Count(MessageKind::Destroy), 1);
+    EXPECT_EQ(log.paints, 0);
+}
