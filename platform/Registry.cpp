@@ -78,9 +78,10 @@ bool ResolveKey(RegistryKey root, const char* path, CRegistryKey& key) {
     std::vector<std::string> components;
     if (!SplitKeyPath(path, components)) return false;
     std::string folder = FolderOf(*root);
-    if (components.empty()) {
-        key = *root;
-        key.predefined = root->predefined;
+    if (components.empty()) {  // the root itself, as a key of its own to close
+        key.predefined = false;
+        key.folder = folder;
+        key.file = root->file;
         return true;
     }
     std::string parent = folder;
@@ -238,14 +239,12 @@ std::int32_t RegistryCreateKey(RegistryKey root, const char* path, RegistryKey* 
     if (key == nullptr) return RegistryInvalidParameter;
     CRegistryKey resolved;
     if (!ResolveKey(root, path, resolved)) return RegistryInvalidParameter;
-    if (!resolved.predefined) {
-        const std::size_t slash = resolved.file.rfind('/');
-        const std::string parent = resolved.file.substr(0, slash);
-        // The configuration folder is private to the user, as the XDG rules ask.
-        const std::string config = ConfigFolder().c_str();
-        if (!CreateFolders(config.c_str(), 0700) || !CreateFolders(parent.c_str(), 0777)) {
-            return ErrorFromErrno(errno);
-        }
+    // The configuration folder is private to the user, as the XDG rules ask.
+    const std::string config = ConfigFolder().c_str();
+    if (!CreateFolders(config.c_str(), 0700)) return ErrorFromErrno(errno);
+    if (!resolved.file.empty()) {
+        const std::string parent = resolved.file.substr(0, resolved.file.rfind('/'));
+        if (!CreateFolders(parent.c_str(), 0777)) return ErrorFromErrno(errno);
         if (!Exists(resolved.file, false)) {
             if (::access(resolved.file.c_str(), F_OK) == 0) return RegistryAccessDenied;
             const std::int32_t status = ReplaceFile(resolved.file, NewKeyFileText(path));

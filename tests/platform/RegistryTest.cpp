@@ -58,8 +58,15 @@ TEST_F(Registry, KeyIsAFileBelowTheConfigFolderCreatedOnFirstWrite) {
     const std::string text = ReadText(KeyFile());
     EXPECT_NE(text.find("\nIDC_CBSOUND = dword 1\n"), std::string::npos) << text;
     EXPECT_EQ(Get("idc_cbsound"), std::string("\1\0\0\0", 4));
-    // A parent key exists as a folder even without values of its own.
+    // A parent key exists as a folder even without values of its own; so does the root.
     ASSERT_EQ(RegistryOpenKey(RegistryCurrentUser(), "SOFTWARE\\kelvarin", &key), 0);
+    RegistryCloseKey(key);
+    ASSERT_EQ(RegistryOpenKey(RegistryCurrentUser(), "", &key), 0);
+    std::uint32_t size = 0;
+    EXPECT_EQ(RegistryQueryValue(key, "IDC_CBSOUND", nullptr, nullptr, &size), RegistryNotFound);
+    RegistryCloseKey(key);
+    ASSERT_EQ(RegistryCreateKey(RegistryCurrentUser(), "", &key), 0);
+    EXPECT_EQ(RegistrySetValue(key, "V", RegistryTypeBinary, "x", 1), RegistryInvalidParameter);
     RegistryCloseKey(key);
 }
 
