@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "plugins/zugwerk/MagicNumbers.h"
+
 namespace zugwerk {
 
 Bitboard PawnAttackTable[2][64];
@@ -50,7 +52,8 @@ struct Random {
     std::uint64_t Sparse() { return Next() & Next() & Next(); }
 };
 
-void InitMagics(Magic* magics, Bitboard* table, const int (*directions)[2]) {
+void InitMagics(Magic* magics, Bitboard* table, const int (*directions)[2],
+                const std::uint64_t* known) {
     Random random{0x5A17E3C0FFEE1234ULL};
     static Bitboard occupancy[4096];
     static Bitboard reference[4096];
@@ -72,11 +75,18 @@ void InitMagics(Magic* magics, Bitboard* table, const int (*directions)[2]) {
             ++size;
             subset = (subset - m.mask) & m.mask;
         } while (subset);
-        // Try sparse random numbers until one maps every occupancy without a harmful collision.
+        // Try the known number first, then sparse random ones until one maps every occupancy
+        // without a harmful collision.
+        bool first = true;
         for (int i = 0; i < size;) {
-            do {
-                m.magic = random.Sparse();
-            } while (PopCount((m.mask * m.magic) >> 56) < 6);
+            if (first) {
+                m.magic = known[sq];
+                first = false;
+            } else {
+                do {
+                    m.magic = random.Sparse();
+                } while (PopCount((m.mask * m.magic) >> 56) < 6);
+            }
             ++attempt;
             for (i = 0; i < size; ++i) {
                 unsigned index = m.Index(occupancy[i]);
@@ -117,8 +127,8 @@ void InitTables() {
         KnightAttackTable[sq] = knight;
         KingAttackTable[sq] = king;
     }
-    InitMagics(RookMagics, rookTable, RookDirections);
-    InitMagics(BishopMagics, bishopTable, BishopDirections);
+    InitMagics(RookMagics, rookTable, RookDirections, RookMagicNumbers);
+    InitMagics(BishopMagics, bishopTable, BishopDirections, BishopMagicNumbers);
     for (int a = 0; a < 64; ++a) {
         for (int b = 0; b < 64; ++b) {
             int df = std::abs(FileOf(a) - FileOf(b));

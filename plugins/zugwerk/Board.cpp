@@ -80,8 +80,9 @@ void Board::Clear() {
     enPassant = NoSquare;
     halfmoveClock = 0;
     fullmoveNumber = 1;
-    key = 0;
+    key = pawnKey = 0;
     psqMg = psqEg = phase = 0;
+    checked = false;
 }
 
 void Board::Put(int piece, int sq) {
@@ -91,6 +92,7 @@ void Board::Put(int piece, int sq) {
     occupied |= b;
     squares[sq] = std::uint8_t(piece);
     key ^= PieceKey[piece][sq];
+    if (TypeOf(piece) == Pawn) pawnKey ^= PieceKey[piece][sq];
     psqMg += PsqMg[piece][sq];
     psqEg += PsqEg[piece][sq];
     phase += PhaseWeight[TypeOf(piece)];
@@ -104,6 +106,7 @@ void Board::Remove(int sq) {
     occupied ^= b;
     squares[sq] = NoPiece;
     key ^= PieceKey[piece][sq];
+    if (TypeOf(piece) == Pawn) pawnKey ^= PieceKey[piece][sq];
     psqMg -= PsqMg[piece][sq];
     psqEg -= PsqEg[piece][sq];
     phase -= PhaseWeight[TypeOf(piece)];
@@ -204,6 +207,7 @@ bool Board::SetFromFen(const char* fen) {
     key ^= CastlingKey[castling];
     if (enPassant != NoSquare) key ^= EnPassantKey[FileOf(enPassant)];
     if (side == White) key ^= TurnKey;
+    checked = IsAttacked(KingSquare(side), ~side);
     return true;
 }
 
@@ -325,6 +329,24 @@ void Board::GenerateLegalMoves(MoveList& list) const {
         if (MakeMove(pseudo.moves[i], next)) list.Add(pseudo.moves[i]);
 }
 
+bool Board::IsPseudoLegal(Move m) const {
+    if (m == NoMove || m == NullMove) return false;
+    int from = FromOf(m);
+    int to = ToOf(m);
+    int piece = squares[from];
+    if (piece == NoPiece || ColorOf(piece) != side) return false;
+    if (squares[to] != NoPiece && ColorOf(squares[to]) == side) return false;
+    PieceType type = TypeOf(piece);
+    if (type != Pawn && KindOf(m) == Normal && !(type == King && DistanceTable[from][to] > 1))
+        return (PieceAttacks(type, from, occupied) & SquareBit(to)) != 0;
+    // Pawn moves, castling and the special kinds: look them up.
+    MoveList list;
+    GenerateMoves(list, false);
+    for (int i = 0; i < list.count; ++i)
+        if (list.moves[i] == m) return true;
+    return false;
+}
+
 bool Board::MakeMove(Move m, Board& next) const {
     std::memcpy(&next, this, sizeof(Board));
     Color us = side;
@@ -371,7 +393,9 @@ bool Board::MakeMove(Move m, Board& next) const {
     next.side = ~us;
     next.key ^= TurnKey;
     if (us == Black) ++next.fullmoveNumber;
-    return !next.IsAttacked(next.KingSquare(us), ~us);
+    if (next.IsAttacked(next.KingSquare(us), ~us)) return false;
+    next.checked = next.IsAttacked(next.KingSquare(~us), us);
+    return true;
 }
 
 void Board::MakeNullMove(Board& next) const {
@@ -380,7 +404,8 @@ void Board::MakeNullMove(Board& next) const {
     next.enPassant = NoSquare;
     next.side = ~side;
     next.key ^= TurnKey;
-    ++next.halfmoveClock;
+    next.halfmoveClock = 0;  // no repetition reaches back across a passed move
+    next.checked = false;    // a null move is only made when not in check
 }
 
 bool Board::SeeAtLeast(Move m, int threshold) const {

@@ -32,9 +32,11 @@ class Board {
     int halfmoveClock;
     int fullmoveNumber;
     Key key;
-    int psqMg;  // material and piece-square values, White minus Black
+    Key pawnKey;  // the pawns alone, for the pawn-structure cache
+    int psqMg;    // material and piece-square values, White minus Black
     int psqEg;
     int phase;
+    bool checked;  // the side to move is in check
 
     static void Init();  // attack and value tables; called once before any board is used
 
@@ -48,7 +50,7 @@ class Board {
     int KingSquare(Color c) const { return LowestSquare(byPiece[MakePiece(c, King)]) & 63; }
     Bitboard AttackersTo(int sq, Bitboard occ) const;
     bool IsAttacked(int sq, Color by) const;
-    bool InCheck() const { return IsAttacked(KingSquare(side), ~side); }
+    bool InCheck() const { return checked; }
     bool HasNonPawnMaterial(Color c) const {
         return (byColor[c] & ~Pieces(c, Pawn) & ~Pieces(c, King)) != 0;
     }
@@ -60,6 +62,9 @@ class Board {
     // Pseudo-legal moves; with tacticalOnly, captures and queen promotions.
     void GenerateMoves(MoveList& list, bool tacticalOnly) const;
     void GenerateLegalMoves(MoveList& list) const;
+    // Could m be one of GenerateMoves' moves here? (For moves from the table, which may
+    // belong to another position.)
+    bool IsPseudoLegal(Move m) const;
     // Writes the position after m into next; false when m leaves the own king in check.
     bool MakeMove(Move m, Board& next) const;
     void MakeNullMove(Board& next) const;

@@ -9,18 +9,35 @@ namespace {
 
 using namespace tuning;
 
-Bitboard ForwardFiles(Color c, int sq) {
-    // Squares ahead of sq on its own and the neighbouring files, from c's view.
-    Bitboard files = FileBits(FileOf(sq));
-    if (FileOf(sq) > 0) files |= FileBits(FileOf(sq) - 1);
-    if (FileOf(sq) < 7) files |= FileBits(FileOf(sq) + 1);
-    Bitboard ahead = c == White ? ~((SquareBit(sq) << 1) - 1) & ~RankBits(RankOf(sq))
-                                : ((SquareBit(sq)) - 1) & ~RankBits(RankOf(sq));
-    return files & ahead;
-}
+// Masks per colour and square: the squares ahead on the pawn's own file, and ahead on its own
+// and both neighbouring files (where an enemy pawn stops it from being passed).
+struct PawnMasks {
+    Bitboard front[2][64];
+    Bitboard passed[2][64];
+    Bitboard adjacentFiles[8];
+    PawnMasks() {
+        for (int file = 0; file < 8; ++file)
+            adjacentFiles[file] =
+                (file > 0 ? FileBits(file - 1) : 0) | (file < 7 ? FileBits(file + 1) : 0);
+        for (int sq = 0; sq < 64; ++sq) {
+            Bitboard aheadWhite = 0;
+            Bitboard aheadBlack = 0;
+            for (int r = RankOf(sq) + 1; r < 8; ++r) aheadWhite |= RankBits(r);
+            for (int r = RankOf(sq) - 1; r >= 0; --r) aheadBlack |= RankBits(r);
+            Bitboard file = FileBits(FileOf(sq));
+            Bitboard span = file | adjacentFiles[FileOf(sq)];
+            front[White][sq] = file & aheadWhite;
+            front[Black][sq] = file & aheadBlack;
+            passed[White][sq] = span & aheadWhite;
+            passed[Black][sq] = span & aheadBlack;
+        }
+    }
+};
+
+const PawnMasks Masks;
 
 Bitboard AdjacentFiles(int file) {
-    return (file > 0 ? FileBits(file - 1) : 0) | (file < 7 ? FileBits(file + 1) : 0);
+    return Masks.adjacentFiles[file];
 }
 
 struct Terms {
@@ -28,7 +45,33 @@ struct Terms {
     int eg = 0;
 };
 
-void EvaluateSide(const Board& b, Color us, Terms& t) {
+// Isolated, doubled and passed pawns of one side, added to t; the passed pawns are returned.
+Bitboard EvaluatePawns(const Board& b, Color us, Terms& t) {
+    Bitboard ownPawns = b.Pieces(us, Pawn);
+    Bitboard enemyPawns = b.Pieces(~us, Pawn);
+    Bitboard passed = 0;
+    Bitboard pawns = ownPawns;
+    while (pawns) {
+        int sq = PopLowest(pawns);
+        if (!(AdjacentFiles(FileOf(sq)) & ownPawns)) {
+            t.mg -= IsolatedPawnMg;
+            t.eg -= IsolatedPawnEg;
+        }
+        Bitboard front = Masks.front[us][sq];
+        if (front & ownPawns) {
+            t.mg -= DoubledPawnMg;
+            t.eg -= DoubledPawnEg;
+        } else if (!(Masks.passed[us][sq] & enemyPawns)) {
+            int rank = RelativeRank(us, sq);
+            t.mg += PassedPawnMg[rank];
+            t.eg += PassedPawnEg[rank];
+            passed |= SquareBit(sq);
+        }
+    }
+    return passed;
+}
+
+void EvaluateSide(const Board& b, Color us, const PawnCache::Entry& pawnEntry, Terms& t) {
     Color them = ~us;
     Bitboard ownPawns = b.Pieces(us, Pawn);
     Bitboard enemyPawns = b.Pieces(them, Pawn);
@@ -78,32 +121,16 @@ void EvaluateSide(const Board& b, Color us, Terms& t) {
         t.mg += danger > KingDangerMax ? KingDangerMax : danger;
     }
 
-    // Pawn structure.
+    // Passed pawns gain from the own king near and the enemy king far from their path.
     int ownKing = b.KingSquare(us);
-    Bitboard pawns = ownPawns;
-    while (pawns) {
-        int sq = PopLowest(pawns);
-        int file = FileOf(sq);
-        int rank = RelativeRank(us, sq);
-        if (!(AdjacentFiles(file) & ownPawns)) {
-            t.mg -= IsolatedPawnMg;
-            t.eg -= IsolatedPawnEg;
-        }
-        Bitboard front = ForwardFiles(us, sq) & FileBits(file);
-        if (front & ownPawns) {
-            t.mg -= DoubledPawnMg;
-            t.eg -= DoubledPawnEg;
-        }
-        if (!(ForwardFiles(us, sq) & enemyPawns) && !(front & ownPawns)) {
-            t.mg += PassedPawnMg[rank];
-            t.eg += PassedPawnEg[rank];
-            int stop = us == White ? sq + 8 : sq - 8;
-            if (stop >= 0 && stop < 64) {
-                int weight = rank - 1;
-                t.eg += (DistanceTable[enemyKing][stop] - DistanceTable[ownKing][stop]) * weight *
-                        PassedKingDistanceEg;
-            }
-        }
+    Bitboard passed = pawnEntry.passed[us];
+    while (passed) {
+        int sq = PopLowest(passed);
+        int stop = us == White ? sq + 8 : sq - 8;
+        if (stop < 0 || stop >= 64) continue;
+        int weight = RelativeRank(us, sq) - 1;
+        t.eg += (DistanceTable[enemyKing][stop] - DistanceTable[ownKing][stop]) * weight *
+                PassedKingDistanceEg;
     }
 
     // Pawn shield in front of a king still at home.
@@ -121,13 +148,25 @@ void EvaluateSide(const Board& b, Color us, Terms& t) {
 
 }  // namespace
 
-int Evaluate(const Board& b) {
+int Evaluate(const Board& b, PawnCache* cache) {
+    PawnCache::Entry local;
+    PawnCache::Entry& pawns = cache ? cache->Slot(b.pawnKey) : local;
+    if (!pawns.valid || pawns.key != b.pawnKey) {
+        Terms white;
+        Terms black;
+        pawns.passed[White] = EvaluatePawns(b, White, white);
+        pawns.passed[Black] = EvaluatePawns(b, Black, black);
+        pawns.mg = white.mg - black.mg;
+        pawns.eg = white.eg - black.eg;
+        pawns.key = b.pawnKey;
+        pawns.valid = true;
+    }
     Terms white;
     Terms black;
-    EvaluateSide(b, White, white);
-    EvaluateSide(b, Black, black);
-    int mg = b.psqMg + white.mg - black.mg;
-    int eg = b.psqEg + white.eg - black.eg;
+    EvaluateSide(b, White, pawns, white);
+    EvaluateSide(b, Black, pawns, black);
+    int mg = b.psqMg + pawns.mg + white.mg - black.mg;
+    int eg = b.psqEg + pawns.eg + white.eg - black.eg;
     int phase = b.phase > 24 ? 24 : b.phase;
     int score = (mg * phase + eg * (24 - phase)) / 24;
 

@@ -8,6 +8,27 @@
 
 namespace zugwerk {
 
-int Evaluate(const Board& board);
+// The pawn-structure terms depend on the pawns alone and repeat all through a search, so
+// they are kept by pawn key.
+class PawnCache {
+  public:
+    struct Entry {
+        Key key = 0;
+        int mg = 0;  // White minus Black
+        int eg = 0;
+        Bitboard passed[2] = {0, 0};
+        bool valid = false;
+    };
+    Entry& Slot(Key key) { return entries[key & (Size - 1)]; }
+    void Clear() {
+        for (Entry& e : entries) e = Entry{};
+    }
+
+  private:
+    static constexpr int Size = 8192;
+    Entry entries[Size];
+};
+
+int Evaluate(const Board& board, PawnCache* cache = nullptr);
 
 }  // namespace zugwerk

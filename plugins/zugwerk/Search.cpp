@@ -46,6 +46,7 @@ Search::Search(TranspositionTable& t) : table(t) {
 }
 
 void Search::ClearHistory() {
+    pawnCache.Clear();
     std::memset(history, 0, sizeof(history));
     std::memset(killers, 0, sizeof(killers));
 }
@@ -115,7 +116,10 @@ void Search::ScoreMoves(const Board& b, const MoveList& list, int* scores, Move 
                                                          : TypeOf(b.squares[ToOf(m)]);
             int value = MvvValue[victim] * 16 - TypeOf(b.squares[FromOf(m)]);
             if (KindOf(m) == Promotion) value += MvvValue[Queen] * 16;
-            scores[i] = (b.SeeAtLeast(m, 0) ? ScoreGoodCapture : ScoreBadCapture) + value;
+            // Taking something worth at least the taker never loses material.
+            bool good =
+                MvvValue[victim] >= MvvValue[TypeOf(b.squares[FromOf(m)])] || b.SeeAtLeast(m, 0);
+            scores[i] = (good ? ScoreGoodCapture : ScoreBadCapture) + value;
         } else if (m == killers[ply][0]) {
             scores[i] = ScoreKiller;
         } else if (m == killers[ply][1]) {
@@ -126,18 +130,34 @@ void Search::ScoreMoves(const Board& b, const MoveList& list, int* scores, Move 
     }
 }
 
-// Takes the best-scored remaining move to position i.
+// Takes the best-scored remaining move to position i: by selection for the first few, which
+// often end the node, then by sorting the rest once.
 static Move PickMove(MoveList& list, int* scores, int i) {
-    int best = i;
-    for (int j = i + 1; j < list.count; ++j)
-        if (scores[j] > scores[best]) best = j;
-    Move m = list.moves[best];
-    int s = scores[best];
-    list.moves[best] = list.moves[i];
-    scores[best] = scores[i];
-    list.moves[i] = m;
-    scores[i] = s;
-    return m;
+    constexpr int SelectedMoves = 3;
+    if (i < SelectedMoves) {
+        int best = i;
+        for (int j = i + 1; j < list.count; ++j)
+            if (scores[j] > scores[best]) best = j;
+        Move m = list.moves[best];
+        int s = scores[best];
+        list.moves[best] = list.moves[i];
+        scores[best] = scores[i];
+        list.moves[i] = m;
+        scores[i] = s;
+    } else if (i == SelectedMoves) {
+        for (int j = i + 1; j < list.count; ++j) {
+            Move m = list.moves[j];
+            int s = scores[j];
+            int k = j - 1;
+            for (; k >= i && scores[k] < s; --k) {
+                list.moves[k + 1] = list.moves[k];
+                scores[k + 1] = scores[k];
+            }
+            list.moves[k + 1] = m;
+            scores[k + 1] = s;
+        }
+    }
+    return list.moves[i];
 }
 
 void Search::UpdateQuietHistory(const Board& b, Move best, const Move* quiets, int quietCount,
@@ -162,7 +182,7 @@ int Search::Quiescence(const Board& b, int alpha, int beta, int ply) {
     if (stopped || stopFlag->load(std::memory_order_relaxed)) return Stopped();
     pvLength[ply] = ply;
     if (ply > selectiveDepth) selectiveDepth = ply;
-    if (ply >= MaxPly - 1) return Evaluate(b);
+    if (ply >= MaxPly - 1) return Evaluate(b, &pawnCache);
     if (b.InsufficientMaterial()) return 0;
     bool pvNode = beta - alpha > 1;
     bool inCheck = b.InCheck();
@@ -181,7 +201,7 @@ int Search::Quiescence(const Board& b, int alpha, int beta, int ply) {
     int best = -MateScore + ply;
     int standPat = 0;
     if (!inCheck) {
-        standPat = entry ? entry->eval : Evaluate(b);
+        standPat = entry ? entry->eval : Evaluate(b, &pawnCache);
         if (standPat >= beta) return standPat;
         if (standPat > alpha) alpha = standPat;
         best = standPat;
@@ -246,7 +266,7 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
         if (alpha < -MateScore + ply) alpha = -MateScore + ply;
         if (beta > MateScore - ply - 1) beta = MateScore - ply - 1;
         if (alpha >= beta) return alpha;
-        if (ply >= MaxPly - 1) return Evaluate(b);
+        if (ply >= MaxPly - 1) return Evaluate(b, &pawnCache);
     }
     bool inCheck = b.InCheck();
 
@@ -265,7 +285,7 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
     int eval = 0;
     int rawEval = 0;
     if (!inCheck) {
-        rawEval = eval = entry ? entry->eval : Evaluate(b);
+        rawEval = eval = entry ? entry->eval : Evaluate(b, &pawnCache);
         if (entry) {
             int score = ScoreFromTable(entry->score, ply);
             Bound bound = entry->GetBound();
@@ -310,11 +330,12 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
     // 10. Internal reduction: without a table move this node was never searched well.
     if (depth >= InternalReductionDepth && ttMove == NoMove && (pvNode || cutNode)) --depth;
 
-    // 11. The moves, ordered: table move, good captures, killers, history, bad captures.
+    // 11. The moves, ordered: table move (tried before the others are even generated), good
+    // captures, killers, history, bad captures.
     MoveList list;
-    b.GenerateMoves(list, false);
     int scores[MaxMoves];
-    ScoreMoves(b, list, scores, ttMove, ply);
+    bool tableMoveFirst = b.IsPseudoLegal(ttMove);
+    bool generated = false;
     int bestScoreHere = -Infinity;
     Move bestMoveHere = NoMove;
     int oldAlpha = alpha;
@@ -322,8 +343,20 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
     Move quiets[64];
     int quietCount = 0;
     Board next;
-    for (int i = 0; i < list.count; ++i) {
-        Move m = PickMove(list, scores, i);
+    for (int i = tableMoveFirst ? -1 : 0;; ++i) {
+        Move m = ttMove;
+        int moveScore = ScoreTableMove;
+        if (i >= 0) {
+            if (!generated) {
+                b.GenerateMoves(list, false);
+                ScoreMoves(b, list, scores, ttMove, ply);
+                generated = true;
+            }
+            if (i >= list.count) break;
+            m = PickMove(list, scores, i);
+            moveScore = scores[i];
+            if (tableMoveFirst && m == ttMove) continue;
+        }
         bool quiet = !b.IsTactical(m);
 
         // 12. Late moves at low depth: prune once a real score is in hand.
@@ -336,13 +369,14 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
                     eval + FutilityBase + FutilityPerPly * depth <= alpha)
                     continue;
                 if (depth <= SeePruningDepth && !b.SeeAtLeast(m, SeeQuietMargin * depth)) continue;
-            } else if (depth <= SeePruningDepth && scores[i] < ScoreGoodCapture &&
+            } else if (depth <= SeePruningDepth && moveScore < ScoreGoodCapture &&
                        !b.SeeAtLeast(m, SeeCaptureMargin * depth)) {
                 continue;
             }
         }
 
         if (!b.MakeMove(m, next)) continue;
+        table.Prefetch(next.key);
         ++legal;
         if (root && reports.currentMove) {
             char text[6];

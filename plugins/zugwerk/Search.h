@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plugins/zugwerk/Board.h"
+#include "plugins/zugwerk/Evaluation.h"
 #include "plugins/zugwerk/TranspositionTable.h"
 
 namespace zugwerk {
@@ -80,6 +81,7 @@ class Search {
     int staticEval[MaxPly + 2];
     Move movesMade[MaxPly + 2];
     int history[2][64][64];
+    PawnCache pawnCache;
 
     Move bestMove = NoMove;
     int bestScore = 0;

@@ -37,6 +37,9 @@ class TranspositionTable {
 
     // The entry for key, or null.
     const TableEntry* Probe(Key key) const;
+    void Prefetch(Key key) const {
+        if (buckets) __builtin_prefetch(&buckets[key & (bucketCount - 1)]);
+    }
     void Store(Key key, Move move, int score, int eval, int depth, Bound bound);
 
   private:

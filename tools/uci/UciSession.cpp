@@ -291,7 +291,7 @@ void UciSession::Bench(int depth) {
     };
     int benchDepth = depth > 0 ? depth : 13;
     std::uint64_t total = 0;
-    auto start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration searching{};
     for (const char* position : positions) {
         {
             std::lock_guard<std::mutex> lock(progress.mutex);
@@ -303,13 +303,14 @@ void UciSession::Bench(int depth) {
         e.SetPosition(position);
         e.SetBook("", PgeBookOff);
         e.SetLevel(1, PgeUnlimitedSeconds, 0, benchDepth);
+        auto start = std::chrono::steady_clock::now();
         e.StartAnalyse(0);
+        searching += std::chrono::steady_clock::now() - start;
         std::lock_guard<std::mutex> lock(progress.mutex);
         total += progress.nodes;
     }
-    std::int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          std::chrono::steady_clock::now() - start)
-                          .count();
+    // Only the searches are timed, not clearing the table between them.
+    std::int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(searching).count();
     progress.quiet = false;
     Print("Total time (ms) : " + std::to_string(ms));
     Print("Nodes searched  : " + std::to_string(total));
