@@ -12,8 +12,84 @@ constexpr signed char AttackLine[] = {1, -16, 16, -1};
 
 constexpr std::uint8_t Quiet = Empty;
 
+constexpr signed char KingSteps[] = {1, -1, 16, -16, 15, 17, -15, -17};
+
+// Where the attacking side's pieces stand, one bit per square (file * 8 + rank). Taken
+// before the other side's move is made: a move only ever removes attackers, so a probe that
+// none of them could answer is skipped without changing the outcome.
+struct Attackers {
+    std::uint64_t diagonal = 0;  // bishops and queens
+    std::uint64_t line = 0;      // rooks and queens
+    std::uint64_t knight = 0;
+    std::uint64_t king = 0;
+};
+
+constexpr int BitOf(int square) {
+    return (square >> 1 & 0x38) | (square & 7);
+}
+
+// For each square, the squares each probe of the attack test can reach.
+struct ProbeTables {
+    std::uint64_t diagonal[64][4];
+    std::uint64_t line[64][4];
+    std::uint64_t knight[64];
+    std::uint64_t king[64];
+};
+
+constexpr ProbeTables MakeProbeTables() {
+    ProbeTables t{};
+    for (int s = 0; s < 128; ++s) {
+        if (!IsOnBoard(s)) continue;
+        const int b = BitOf(s);
+        for (int i = 0; i < 4; ++i) {
+            for (int u = s + AttackDiagonal[i]; IsOnBoard(u); u += AttackDiagonal[i])
+                t.diagonal[b][i] |= std::uint64_t(1) << BitOf(u);
+            for (int u = s + AttackLine[i]; IsOnBoard(u); u += AttackLine[i])
+                t.line[b][i] |= std::uint64_t(1) << BitOf(u);
+        }
+        for (const signed char step : AttackKnight) {
+            if (IsOnBoard(s + step)) t.knight[b] |= std::uint64_t(1) << BitOf(s + step);
+        }
+        for (const signed char step : KingSteps) {
+            if (IsOnBoard(s + step)) t.king[b] |= std::uint64_t(1) << BitOf(s + step);
+        }
+    }
+    return t;
+}
+
+constexpr ProbeTables Probes = MakeProbeTables();
+
+// What each piece code contributes to Attackers, for White (row 0) and Black (row 1).
+enum : std::uint8_t { KindDiagonal = 1, KindLine = 2, KindKnight = 4, KindKing = 8 };
+constexpr std::uint8_t KindByCode[2][16] = {
+    {KindKing, KindDiagonal, KindKnight, KindLine, 0, KindDiagonal | KindLine, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0, KindKing, KindDiagonal, KindKnight, KindLine, 0,
+     KindDiagonal | KindLine, 0, 0},
+};
+
 template <bool ByWhite>
-bool IsAttacked(const std::uint8_t* board, int s) {
+Attackers FindAttackers(const std::uint8_t* board) {
+    const std::uint8_t* kinds = KindByCode[ByWhite ? 0 : 1];
+    Attackers a;
+    for (int file = 0; file < 8; ++file) {
+        for (int rank = 0; rank < 8; ++rank) {
+            const std::uint8_t kind = kinds[board[file * 16 + rank] & 15];
+            if (kind == 0) continue;
+            const std::uint64_t bit = std::uint64_t(1) << (file * 8 + rank);
+            if (kind & KindDiagonal) a.diagonal |= bit;
+            if (kind & KindLine) a.line |= bit;
+            if (kind & KindKnight) a.knight |= bit;
+            if (kind & KindKing) a.king |= bit;
+        }
+    }
+    return a;
+}
+
+// Whether a piece of the given side attacks s: knights, sliders along the diagonals and
+// lines, the king, and pawns (which stand one rank behind the square they attack). With
+// attackers given, probes that none of them can answer are left out.
+template <bool ByWhite>
+bool IsAttacked(const std::uint8_t* board, int s, const Attackers* attackers = nullptr) {
     if (!IsOnBoard(s)) return false;
     constexpr std::uint8_t colour = ByWhite ? 0 : 8;
     constexpr std::uint8_t king = WhiteKing + colour;
@@ -22,47 +98,115 @@ bool IsAttacked(const std::uint8_t* board, int s) {
     constexpr std::uint8_t rook = WhiteRook + colour;
     constexpr std::uint8_t queen = WhiteQueen + colour;
     constexpr std::uint8_t pawn = WhitePawn + colour;
-    // Pawns stand one rank behind the square they attack: White's on s - 17 and s + 15,
-    // Black's on s - 15 and s + 17.
     constexpr int pawnLeft = ByWhite ? -17 : -15;
     constexpr int pawnRight = ByWhite ? 15 : 17;
+    const int b = BitOf(s);
 
-    // Each ray looks at its first square for the king (and on the diagonals behind, the
-    // pawns) as well as for a slider; only an empty first square sends it further.
-    for (const signed char step : AttackDiagonal) {
-        int t = s + step;
-        if (!IsOnBoard(t)) continue;
-        std::uint8_t code = board[t];
-        if (code != Empty) {
-            if (code == bishop || code == queen || code == king) return true;
-            if (code == pawn && (step == pawnLeft || step == pawnRight)) return true;
-            continue;
-        }
-        for (t += step; IsOnBoard(t); t += step) {
-            code = board[t];
+    if (IsOnBoard(s + pawnLeft) && board[s + pawnLeft] == pawn) return true;
+    if (IsOnBoard(s + pawnRight) && board[s + pawnRight] == pawn) return true;
+    for (int i = 0; i < 4; ++i) {
+        if (attackers && (Probes.diagonal[b][i] & attackers->diagonal) == 0) continue;
+        const int step = AttackDiagonal[i];
+        for (int t = s + step; IsOnBoard(t); t += step) {
+            const std::uint8_t code = board[t];
             if (code == Empty) continue;
             if (code == bishop || code == queen) return true;
             break;
         }
     }
-    for (const signed char step : AttackLine) {
-        int t = s + step;
-        if (!IsOnBoard(t)) continue;
-        std::uint8_t code = board[t];
-        if (code != Empty) {
-            if (code == rook || code == queen || code == king) return true;
-            continue;
-        }
-        for (t += step; IsOnBoard(t); t += step) {
-            code = board[t];
+    for (int i = 0; i < 4; ++i) {
+        if (attackers && (Probes.line[b][i] & attackers->line) == 0) continue;
+        const int step = AttackLine[i];
+        for (int t = s + step; IsOnBoard(t); t += step) {
+            const std::uint8_t code = board[t];
             if (code == Empty) continue;
             if (code == rook || code == queen) return true;
             break;
         }
     }
-    for (const signed char step : AttackKnight) {
-        const int t = s + step;
-        if (IsOnBoard(t) && board[t] == knight) return true;
+    if (!attackers || (Probes.knight[b] & attackers->knight) != 0) {
+        for (const signed char step : AttackKnight) {
+            const int t = s + step;
+            if (IsOnBoard(t) && board[t] == knight) return true;
+        }
+    }
+    if (!attackers || (Probes.king[b] & attackers->king) != 0) {
+        for (const signed char step : KingSteps) {
+            const int t = s + step;
+            if (IsOnBoard(t) && board[t] == king) return true;
+        }
+    }
+    return false;
+}
+
+// The probes of the attack test on the mover's own king that can still find an attacker
+// once a move other than a king move has been made, taken from the board before the move.
+struct KingWatch {
+    int square = -1;
+    std::uint8_t rays = 0;  // bits 0..3 the diagonals, 4..7 the lines, in the test's order
+    bool knight = false;
+    bool king = false;
+    bool pawnLeft = false;
+    bool pawnRight = false;
+};
+
+template <bool ByWhite>
+KingWatch WatchKing(const std::uint8_t* board, int k, const Attackers& a) {
+    constexpr std::uint8_t pawn = WhitePawn + (ByWhite ? 0 : 8);
+    constexpr int pawnLeft = ByWhite ? -17 : -15;
+    constexpr int pawnRight = ByWhite ? 15 : 17;
+    KingWatch w;
+    if (!IsOnBoard(k)) return w;
+    const int b = BitOf(k);
+    w.square = k;
+    for (int i = 0; i < 4; ++i) {
+        if (Probes.diagonal[b][i] & a.diagonal) w.rays |= std::uint8_t(1 << i);
+        if (Probes.line[b][i] & a.line) w.rays |= std::uint8_t(16 << i);
+    }
+    w.knight = (Probes.knight[b] & a.knight) != 0;
+    w.king = (Probes.king[b] & a.king) != 0;
+    w.pawnLeft = IsOnBoard(k + pawnLeft) && board[k + pawnLeft] == pawn;
+    w.pawnRight = IsOnBoard(k + pawnRight) && board[k + pawnRight] == pawn;
+    return w;
+}
+
+// The attack test on the watched king's square, probing only what the watch left open.
+template <bool ByWhite>
+bool IsWatchedKingAttacked(const std::uint8_t* board, const KingWatch& w) {
+    constexpr std::uint8_t colour = ByWhite ? 0 : 8;
+    constexpr std::uint8_t king = WhiteKing + colour;
+    constexpr std::uint8_t knight = WhiteKnight + colour;
+    constexpr std::uint8_t bishop = WhiteBishop + colour;
+    constexpr std::uint8_t rook = WhiteRook + colour;
+    constexpr std::uint8_t queen = WhiteQueen + colour;
+    constexpr std::uint8_t pawn = WhitePawn + colour;
+    constexpr int pawnLeft = ByWhite ? -17 : -15;
+    constexpr int pawnRight = ByWhite ? 15 : 17;
+    const int s = w.square;
+    if (w.pawnLeft && board[s + pawnLeft] == pawn) return true;
+    if (w.pawnRight && board[s + pawnRight] == pawn) return true;
+    for (unsigned rays = w.rays; rays != 0; rays &= rays - 1) {
+        const int i = __builtin_ctz(rays);
+        const bool diagonal = i < 4;
+        const int step = diagonal ? AttackDiagonal[i] : AttackLine[i - 4];
+        for (int t = s + step; IsOnBoard(t); t += step) {
+            const std::uint8_t code = board[t];
+            if (code == Empty) continue;
+            if (code == queen || code == (diagonal ? bishop : rook)) return true;
+            break;
+        }
+    }
+    if (w.knight) {
+        for (const signed char step : AttackKnight) {
+            const int t = s + step;
+            if (IsOnBoard(t) && board[t] == knight) return true;
+        }
+    }
+    if (w.king) {
+        for (const signed char step : KingSteps) {
+            const int t = s + step;
+            if (IsOnBoard(t) && board[t] == king) return true;
+        }
     }
     return false;
 }
@@ -196,13 +340,17 @@ void CPosition::GeneratePieceMoves(Square s, EngineMove* moves, std::uint16_t* c
     *count = n;
 }
 
-bool CPosition::IsLegalMove(EngineMove m, Square king) {
+namespace {
+
+// Makes the move on the board, looks at the king, and puts the few changed squares back.
+bool TestMove(CPosition& p, EngineMove m, Square king, const Attackers* attackers,
+              const KingWatch* watch) {
+    std::uint8_t* board = p.board;
     if (king >= 128 || !IsOnBoard(m.from) || !IsOnBoard(m.to)) return false;
     const std::uint8_t kingCode = board[king];
     if (kingCode != WhiteKing && kingCode != BlackKing) return false;
     const int test = m.from == king ? m.to : king;
 
-    // Make the move on the board, look at the king, and put the few changed squares back.
     const int from = m.from;
     const int to = m.to;
     const std::uint8_t movedPiece = board[from];
@@ -241,8 +389,14 @@ bool CPosition::IsLegalMove(EngineMove m, Square king) {
         }
     }
 
-    const bool legal =
-        kingCode == WhiteKing ? !IsAttacked<false>(board, test) : !IsAttacked<true>(board, test);
+    bool legal;
+    if (watch != nullptr && test == watch->square) {
+        legal = kingCode == WhiteKing ? !IsWatchedKingAttacked<false>(board, *watch)
+                                      : !IsWatchedKingAttacked<true>(board, *watch);
+    } else {
+        legal = kingCode == WhiteKing ? !IsAttacked<false>(board, test, attackers)
+                                      : !IsAttacked<true>(board, test, attackers);
+    }
 
     if (rookFrom >= 0) {
         board[rookFrom] = rookFromCode;
@@ -252,6 +406,12 @@ bool CPosition::IsLegalMove(EngineMove m, Square king) {
     board[from] = movedPiece;
     if (victim >= 0) board[victim] = victimCode;
     return legal;
+}
+
+}  // namespace
+
+bool CPosition::IsLegalMove(EngineMove m, Square king) {
+    return TestMove(*this, m, king, nullptr, nullptr);
 }
 
 void CPosition::GenerateLegalPieceMoves(Square s, EngineMove* moves, std::uint16_t* count) {
@@ -271,6 +431,9 @@ void CPosition::GenerateLegalMoves(EngineMove* moves, std::uint16_t* count) {
     std::uint16_t n = 0;
     const bool white = sideToMove == 0;
     const Square king = KingSquare(white ? WhiteKing : BlackKing);
+    const Attackers attackers = white ? FindAttackers<false>(board) : FindAttackers<true>(board);
+    const KingWatch watch =
+        white ? WatchKing<false>(board, king, attackers) : WatchKing<true>(board, king, attackers);
     EngineMove spare[MaxPieceMoves];
     for (int file = 0; file < 8; ++file) {
         for (int rank = 0; rank < 8; ++rank) {
@@ -284,7 +447,7 @@ void CPosition::GenerateLegalMoves(EngineMove* moves, std::uint16_t* count) {
             std::uint16_t pieceCount = 0;
             GeneratePieceMoves(s, out, &pieceCount);
             for (std::uint16_t i = 0; i < pieceCount && n < MaxMoves; ++i) {
-                if (IsLegalMove(out[i], king)) moves[n++] = out[i];
+                if (TestMove(*this, out[i], king, &attackers, &watch)) moves[n++] = out[i];
             }
         }
     }

@@ -40,6 +40,8 @@ const FenCase FenCases[] = {
     {"stops inside the board", "rnbq", "rnbq4/8/8/8/8/8/8/8 w - - 0 1"},
     {"empty text", "", "8/8/8/8/8/8/8/8 w - - 0 1"},
     {"short ranks", "k/8/8/8/8/8/8/7K w - - 0 1", "k7/8/8/8/8/8/8/7K w - - 0 1"},
+    {"a rank too long throws the rest out of step", "ppppppppp/PPPPPPPP/8/8/8/8/8/K6k w - - 0 1",
+     "pppppppp/8/PPPPPPPP/8/8/8/8/8 w - - 0 1"},
 };
 
 TEST(Fen, ReadAndWriteBack) {
