@@ -141,26 +141,36 @@ bool CPosition::MatchMoveText(EngineMove m, const char* normalized, const Engine
     const bool promotion = IsPromotion(m);
     const char pieceLetter = promotion ? (m.piece < 8 ? 'P' : 'p') : LetterFromPiece(m.piece);
     const char capturedLetter = IsCapture(m) ? LetterFromPiece(m.flags & 15) : '\0';
+    // Normalising keeps B apart from the file b, so a Black bishop's letter is also tried
+    // the way it is usually written, in upper case.
+    auto spellings = [](char letter) { return letter == 'b' ? 2 : 1; };
+    auto spelling = [](char letter, int k) { return k == 1 ? 'B' : letter; };
     for (int variant = 0; variant < 4; ++variant) {
-        char prefix[2] = {variant == 1 || variant == 3 ? pieceLetter : '\0', '\0'};
-        if (variant < 2) {
-            const int forced[3][2] = {{0, 0}, {0, 1}, {1, 0}};
-            for (const auto& force : forced) {
-                CByteString text(prefix);
-                text += MoveToSan(m, false, list, listCount, force[0], force[1]);
-                if (NormalizedEquals(text.c_str(), normalized)) return true;
+        const char piece = variant == 1 || variant == 3 ? pieceLetter : '\0';
+        const char captured = variant >= 2 ? capturedLetter : '\0';
+        for (int p = 0; p < spellings(piece); ++p) {
+            const char prefix[2] = {spelling(piece, p), '\0'};
+            if (variant < 2) {
+                const int forced[3][2] = {{0, 0}, {0, 1}, {1, 0}};
+                for (const auto& force : forced) {
+                    CByteString text(prefix);
+                    text += MoveToSan(m, false, list, listCount, force[0], force[1]);
+                    if (NormalizedEquals(text.c_str(), normalized)) return true;
+                }
+            }
+            for (int c = 0; c < spellings(captured); ++c) {
+                char coordinates[8];
+                int n = 0;
+                if (prefix[0] != '\0') coordinates[n++] = prefix[0];
+                coordinates[n++] = FileLetter(m.from);
+                coordinates[n++] = RankDigit(m.from);
+                if (captured != '\0') coordinates[n++] = spelling(captured, c);
+                coordinates[n++] = FileLetter(m.to);
+                coordinates[n++] = RankDigit(m.to);
+                coordinates[n] = '\0';
+                if (NormalizedEquals(coordinates, normalized)) return true;
             }
         }
-        char coordinates[8];
-        int n = 0;
-        if (prefix[0] != '\0') coordinates[n++] = prefix[0];
-        coordinates[n++] = FileLetter(m.from);
-        coordinates[n++] = RankDigit(m.from);
-        if (variant >= 2 && capturedLetter != '\0') coordinates[n++] = capturedLetter;
-        coordinates[n++] = FileLetter(m.to);
-        coordinates[n++] = RankDigit(m.to);
-        coordinates[n] = '\0';
-        if (NormalizedEquals(coordinates, normalized)) return true;
     }
     return false;
 }

@@ -79,6 +79,13 @@ const ReadCase ReadCases[] = {
     {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", "", "Nf3xPe5", "f3e5"},
     {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", "", "Nxe5", "f3e5"},
     {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", "", "Bc4", "f1c4"},
+    // A Black bishop's letter in either case, as mover and as the piece taken.
+    {"rnbqk1nr/pppp1ppp/8/4p3/1b2P3/2N5/PPPP1PPP/R1BQKBNR b KQkq - 3 3", "", "Bb4c3", "b4c3"},
+    {"rnbqk1nr/pppp1ppp/8/4p3/1b2P3/2N5/PPPP1PPP/R1BQKBNR b KQkq - 3 3", "", "bb4c3", "b4c3"},
+    {"rnbqk1nr/pppp1ppp/8/4p3/1b2P3/2N5/PPPP1PPP/R1BQKBNR b KQkq - 3 3", "", "Bb4xNc3", "b4c3"},
+    {"rnbqk1nr/pppp1ppp/8/4p3/1b2P3/2N5/PPPP1PPP/R1BQKBNR w KQkq - 3 3", "", "a3", "a2a3"},
+    {"rnbqk1nr/pppp1ppp/8/4p3/1b2P3/P1N5/1PPP1PPP/R1BQKBNR w KQkq - 0 4", "", "a3xBb4", "a3b4"},
+    {"rnbqk1nr/pppp1ppp/8/4p3/1b2P3/P1N5/1PPP1PPP/R1BQKBNR w KQkq - 0 4", "", "a3xbb4", "a3b4"},
     // Castling in every spelling.
     {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "", "O-O", "e1g1"},
     {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "", "0-0", "e1g1"},
