@@ -1,0 +1,207 @@
+// Move entry with the stylus and the sprite that follows it.
+#include "board/BoardGeometry.h"
+#include "board/BoardView.h"
+#include "board/PromotionDialog.h"
+
+bool CBoardView::IsSideToMovePiece(std::uint8_t code) const {
+    if (position->sideToMove == 1) return code >= BlackKing && code <= BlackQueen;
+    return code <= WhiteQueen && code != OffBoard;
+}
+
+void CBoardView::OnStylusDown(Point point) {
+    std::uint8_t s = SquareFromPoint(point.x, point.y, state.boardRect.left, state.boardRect.top,
+                                     state.squareSize, state.boardFlipped);
+    if (client != nullptr && client->EngineThinking()) return;
+    // The sprite is the animation's while a glide runs.
+    if (IsAnimating()) return;
+    if (s == NoSquare) return;
+    std::uint8_t code = position->board[s];
+    if (IsSideToMovePiece(code)) MoveSprite(SpriteBegin, code, point);
+}
+
+void CBoardView::OnStylusMove(Point point) {
+    if (state.dragging && !IsAnimating()) MoveSprite(SpriteMove, state.dragPiece, point);
+}
+
+void CBoardView::OnStylusUp(Point point) {
+    if (IsAnimating()) return;
+    std::uint8_t s = SquareFromPoint(point.x, point.y, state.boardRect.left, state.boardRect.top,
+                                     state.squareSize, state.boardFlipped);
+    bool wasDragging = state.dragging;
+    bool dropped = wasDragging && s != state.dragOrigin;
+    std::uint8_t from = state.markerFrom;
+    std::uint8_t to = state.markerTo;
+    if (dropped) {
+        from = state.dragOrigin;
+        to = s;
+    }
+
+    // Handled at once, without forming a move.
+    bool handled = true;
+    if (client != nullptr && client->EngineThinking()) {
+        // nothing
+    } else if (s == NoSquare) {
+        ClearMarkers();
+    } else if (!dropped && s == state.markerFrom) {
+        InvalidateSquare(state.markerFrom);
+        state.markerFrom = NoSquare;
+    } else if (!dropped && s == state.markerTo) {
+        InvalidateSquare(state.markerTo);
+        state.markerTo = NoSquare;
+    } else {
+        handled = false;
+    }
+    if (handled) {
+        if (wasDragging) MoveSprite(SpriteFinish, state.dragPiece, point);
+        return;
+    }
+
+    CPosition& pos = *position;
+    if (!dropped) {
+        if (IsSideToMovePiece(pos.board[s])) {
+            if (!(pos.FindMoveFrom(s) == NoMove)) from = s;
+        } else if (!(pos.FindMoveTo(s) == NoMove)) {
+            to = s;
+        }
+    }
+
+    EngineMove move = NoMove;
+    if (IsOnBoard(from) && IsOnBoard(to) && IsSideToMovePiece(pos.board[from])) {
+        std::uint8_t queen = pos.sideToMove == 1 ? BlackQueen : WhiteQueen;
+        move = pos.FindMove(from, to, queen);
+        if (move == NoMove) {
+            // Keep what still makes sense of the selection.
+            if (s == from) to = NoSquare;
+            if (to == s) from = NoSquare;
+            if (IsOnBoard(from) && pos.FindMoveFrom(from) == NoMove) from = NoSquare;
+            if (IsOnBoard(to) && pos.FindMoveFrom(to) == NoMove) to = NoSquare;
+        }
+    }
+
+    if (move == NoMove) {
+        if (wasDragging) MoveSprite(SpriteFinish, state.dragPiece, point);
+        if (from != state.markerFrom) {
+            InvalidateSquare(state.markerFrom);
+            InvalidateSquare(from);
+            state.markerFrom = from;
+        }
+        if (to != state.markerTo) {
+            InvalidateSquare(state.markerTo);
+            InvalidateSquare(to);
+            state.markerTo = to;
+        }
+        if (dropped) MoveSound(NoMove);
+        return;
+    }
+
+    if (state.markerFrom != move.from) RedrawSquareNow(state.markerFrom);
+    if (state.markerTo != move.to) RedrawSquareNow(state.markerTo);
+    state.markerFrom = NoSquare;
+    state.markerTo = NoSquare;
+    if (wasDragging) {
+        Point centre = SquareCentre(BoardSquareRect(dropped ? move.to : move.from));
+        MoveSprite(SpriteSnap, state.dragPiece, centre);
+    }
+    if ((move.flags & FlagPromotion) != 0) move.piece = ChoosePromotion(pos.sideToMove);
+    if (client != nullptr) client->PlayUserMove(move, !dropped);
+}
+
+std::uint8_t CBoardView::ChoosePromotion(std::uint8_t sideToMove) {
+    std::uint8_t piece;
+    if (client != nullptr) client->SetDialogOpen(true);
+    if (promotionChooser) {
+        piece = promotionChooser(sideToMove);
+    } else {
+        CByteString helpViewer = programFolder;
+        helpViewer += "pawnwise-help";
+        piece = RunPromotionDialog(window, sideToMove, bitmapFolder.c_str(), helpViewer.c_str());
+    }
+    if (client != nullptr) client->SetDialogOpen(false);
+    state.promotionPiece = piece;
+    return piece;
+}
+
+void CBoardView::MoveSprite(int phase, std::uint8_t piece, Point point) {
+    if (state.spriteBusy || window == nullptr) return;
+    state.spriteBusy = true;
+    CDeviceContext screen = window->DeviceContext();
+    if (!screen.IsValid()) {
+        state.spriteBusy = false;
+        return;
+    }
+    const int size = state.squareSize;
+    const int x0 = state.boardRect.left;
+    const int y0 = state.boardRect.top;
+    const Point p{point.x - size / 2, point.y - size / 2};
+    Point oldPos = state.spritePos;
+
+    if (phase == SpriteBegin && state.dragging) phase = SpriteMove;
+    if (phase == SpriteBegin) {
+        // The stylus stays with the window until it goes up: the platform keeps it.
+        state.dragging = true;
+        state.dragPiece = piece;
+        state.dragOrigin = SquareFromPoint(point.x, point.y, x0, y0, size, state.boardFlipped);
+        state.spriteBackground.Create(8 * size, 8 * size);
+        CDeviceContext background(state.spriteBackground);
+        background.Copy(0, 0, 8 * size, 8 * size, screen, x0, y0);
+        // The origin square as it looks without its piece.
+        Rect origin = BoardSquareRect(state.dragOrigin);
+        if (IsOnBoard(state.dragOrigin)) {
+            int backgroundX = IsDarkSquare(state.dragOrigin) ? 30 : 0;
+            background.Copy(origin.left - x0, origin.top - y0, size, size, bitmaps.squares,
+                            backgroundX, 0);
+        }
+        state.spritePos = Point{origin.left, origin.top};
+    }
+
+    if (phase == SpriteMove || phase == SpriteSnap) {
+        CDeviceContext background(state.spriteBackground);
+        // Compose the piece into the background, show the union of old and new places in
+        // one transfer, and take the piece out again.
+        CBitmap saved;
+        saved.Create(size, size);
+        CDeviceContext savedDc(saved);
+        savedDc.Copy(0, 0, size, size, background, p.x - x0, p.y - y0);
+        int cell = PieceStripIndex(piece);
+        const CBitmap& pieces = size == 24 ? bitmaps.smallPieces : bitmaps.largePieces;
+        if (cell >= 0)
+            background.CopyTransparent(p.x - x0, p.y - y0, size, size, pieces, cell * size, 0);
+        Rect shown = UnionRect(Rect{oldPos.x, oldPos.y, oldPos.x + size, oldPos.y + size},
+                               Rect{p.x, p.y, p.x + size, p.y + size});
+        screen.Copy(shown.left, shown.top, shown.Width(), shown.Height(), background,
+                    shown.left - x0, shown.top - y0);
+        background.Copy(p.x - x0, p.y - y0, size, size, saved, 0, 0);
+        state.spritePos = p;
+    }
+
+    if (phase == SpriteFinish || phase == SpriteSnap) {
+        state.spriteBackground.Release();
+        CMoveAnimation* animation = state.animation.get();
+        std::uint8_t skip = state.dragOrigin;
+        if (animation != nullptr && animation->legs == 2) skip = NoSquare;
+        if (phase == SpriteFinish) {
+            Rect clip = UnionRect(Rect{oldPos.x, oldPos.y, oldPos.x + size, oldPos.y + size},
+                                  Rect{p.x, p.y, p.x + size, p.y + size});
+            PaintBoard(screen, x0, y0, state.boardRect.right, state.boardRect.bottom, size,
+                       position->board, skip, state.boardFlipped, clip);
+            InvalidateSquare(skip);
+            EraseArrow();
+        }
+        if (animation != nullptr) {
+            if (state.highlightLastMove && animation->markAsLast && IsOnBoard(animation->move.from)) {
+                Invalidate(MoveRect(animation->move));
+                state.arrowMove = animation->move;
+            }
+            InvalidateSideSquares(animation->move);
+            if (animation->playSound) {
+                animation->playSound = false;
+                MoveSound(animation->move);
+            }
+        }
+        state.dragging = false;
+        state.dragPiece = Empty;
+        state.dragOrigin = NoDragOrigin;
+    }
+
+    state.spriteBusy = false;
+}

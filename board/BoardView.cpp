@@ -1,0 +1,253 @@
+#include "board/BoardView.h"
+
+#include "board/BoardGeometry.h"
+#include "platform/Paths.h"
+#include "platform/ui/Services.h"
+
+namespace {
+
+constexpr Colour MarkerColour = Rgb(255, 0, 0);
+constexpr Colour ArrowColour = Rgb(250, 250, 80);
+
+bool IsMove(EngineMove move) {
+    return IsOnBoard(move.from) && IsOnBoard(move.to) && move.from != move.to;
+}
+
+bool CornerInside(const Rect& rect, const Rect& clip) {
+    const Point corners[4] = {{rect.left, rect.top},
+                              {rect.left, rect.bottom},
+                              {rect.right, rect.top},
+                              {rect.right, rect.bottom}};
+    for (const Point& corner : corners)
+        if (clip.Contains(corner)) return true;
+    return false;
+}
+
+}  // namespace
+
+CBoardView::CBoardView(CBoardState& state, CPosition& position, CBoardClient* client)
+    : state(state), position(&position), client(client) {
+    CByteString folder = ProgramFolder();
+    SetProgramFolder(folder.c_str());
+}
+
+CBoardView::~CBoardView() {
+    if (window != nullptr) window->KillTimer(AnimationTimerId);
+    state.animation.reset();
+    state.animationRunning = false;
+}
+
+void CBoardView::SetProgramFolder(const char* folder) {
+    programFolder = folder != nullptr ? folder : "";
+    bitmapFolder = programFolder;
+    bitmapFolder += "/bitmaps";
+    programFolder += "/";
+}
+
+bool CBoardView::LoadBitmaps(int squareId, int smallPiecesId, int largePiecesId) {
+    return bitmaps.Load(bitmapFolder.c_str(), squareId, smallPiecesId, largePiecesId);
+}
+
+// --- Rendering -----------------------------------------------------------------------------
+
+void CBoardView::Paint(CDeviceContext& dc, const Rect& updateRect) {
+    if (window == nullptr) return;
+    Rect client = window->ClientRect();
+    state.boardRect = client;
+    state.panelRect = Rect{client.left, client.top + 8 * state.squareSize, client.right,
+                           client.bottom};
+    if (state.squareSize == 24) state.panelRect.top += 20;
+
+    if (updateRect.IsEmpty()) return;
+    if (updateRect.top < state.panelRect.top) {
+        const Rect& board = state.boardRect;
+        PaintBoard(dc, board.left, board.top, board.right, board.bottom, state.squareSize,
+                   position->board, NoSquare, state.boardFlipped, board);
+        DrawCoordinates(dc, state.squareSize, state.boardFlipped);
+    }
+    DrawLastMoveArrow(dc);
+}
+
+void CBoardView::DrawSquare(CDeviceContext& dc, const Rect& rect, std::uint8_t square,
+                            std::uint8_t code, const CBitmap& pieces, int size) {
+    int backgroundX = IsDarkSquare(square) ? 30 : 0;
+    dc.Copy(rect.left, rect.top, size, size, bitmaps.squares, backgroundX, 0);
+    int cell = PieceStripIndex(code);
+    if (cell >= 0) dc.CopyTransparent(rect.left, rect.top, size, size, pieces, cell * size, 0);
+}
+
+void CBoardView::PaintBoard(CDeviceContext& dc, int x0, int y0, int right, int bottom, int size,
+                            const std::uint8_t* board, std::uint8_t skip, bool flipped,
+                            const Rect& clip) {
+    if (size != 24 && size != 30) return;
+    if ((bottom - y0) / 8 < size || (right - x0) / 8 < size) return;
+    const CBitmap& pieces = size == 30 ? bitmaps.largePieces : bitmaps.smallPieces;
+    for (int square = 0; square <= 0x77; ++square) {
+        if (!IsOnBoard(square)) continue;
+        Rect rect = SquareRect(square, x0, y0, size, flipped);
+        if (!CornerInside(rect, clip)) continue;
+        std::uint8_t code = square == skip ? Empty : board[square];
+        DrawSquare(dc, rect, static_cast<std::uint8_t>(square), code, pieces, size);
+    }
+    // The frames belong to the main board only; a smaller board elsewhere (the Setup board
+    // dialog) must not show them at the main board's places.
+    bool mainBoard = size == state.squareSize && x0 == state.boardRect.left &&
+                     y0 == state.boardRect.top && flipped == state.boardFlipped;
+    if (!mainBoard) return;
+    for (std::uint8_t marker : {state.markerFrom, state.markerTo}) {
+        if (!IsOnBoard(marker)) continue;
+        if (CornerInside(BoardSquareRect(marker), clip)) DrawMarkerFrame(dc, marker);
+    }
+}
+
+void CBoardView::DrawCoordinates(CDeviceContext& dc, int size, bool flipped) {
+    if (size != 24) return;
+    dc.Copy(0, 0, 16, 212, flipped ? bitmaps.leftStripFlipped : bitmaps.leftStrip, 0, 0);
+    dc.Copy(208, 0, 8, 212, bitmaps.rightStrip, 0, 0);
+    dc.Copy(16, 0, 192, 14, flipped ? bitmaps.topStripFlipped : bitmaps.topStrip, 0, 0);
+    dc.Copy(16, 206, 192, 6, bitmaps.bottomStrip, 0, 0);
+}
+
+void CBoardView::DrawMarkerFrame(CDeviceContext& dc, std::uint8_t square) {
+    if (!IsOnBoard(square)) return;
+    Rect r = BoardSquareRect(square);
+    Pen old = dc.SelectPen(Pen{MarkerColour, 1, Pen::Style::Solid});
+    const Point lines[4][2] = {
+        {{r.left, r.top}, {r.left, r.bottom - 1}},
+        {{r.left, r.bottom - 1}, {r.right - 1, r.bottom - 1}},
+        {{r.right - 1, r.bottom - 1}, {r.right - 1, r.top}},
+        {{r.left, r.top}, {r.right - 1, r.top}},
+    };
+    for (const auto& line : lines) dc.Polyline(line, 2);
+    dc.SelectPen(old);
+}
+
+void CBoardView::DrawLastMoveArrow(CDeviceContext& dc) {
+    if (!state.highlightLastMove || !IsMove(state.arrowMove)) return;
+    Rect from = BoardSquareRect(state.arrowMove.from);
+    Rect to = BoardSquareRect(state.arrowMove.to);
+    Point points[20];
+    int count = ArrowPolygon((from.left + from.right) / 2, (from.top + from.bottom) / 2,
+                             (to.left + to.right) / 2, (to.top + to.bottom) / 2,
+                             state.squareSize, points, 20);
+    if (count < 8) return;
+    Pen oldPen = dc.SelectPen(Pen{Black, 1, Pen::Style::Solid});
+    Brush oldBrush = dc.SelectBrush(Brush{ArrowColour, Brush::Style::Solid});
+    dc.Polygon(points, 8);
+    dc.SelectBrush(oldBrush);
+    dc.SelectPen(oldPen);
+}
+
+// --- Geometry and invalidation -------------------------------------------------------------
+
+Rect CBoardView::BoardSquareRect(std::uint8_t square) const {
+    return SquareRect(square, state.boardRect.left, state.boardRect.top, state.squareSize,
+                      state.boardFlipped);
+}
+
+Rect CBoardView::MoveRect(EngineMove move) const {
+    return UnionRect(BoardSquareRect(move.from), BoardSquareRect(move.to));
+}
+
+void CBoardView::Invalidate(const Rect& rect) {
+    if (invalidateObserver) invalidateObserver(rect);
+    if (window != nullptr) window->Invalidate(rect, false);
+}
+
+void CBoardView::InvalidateSquare(std::uint8_t square) {
+    if (!IsOnBoard(square)) return;
+    Invalidate(BoardSquareRect(square));
+}
+
+void CBoardView::RedrawSquareNow(std::uint8_t square) {
+    if (!IsOnBoard(square) || window == nullptr) return;
+    CDeviceContext dc = window->DeviceContext();
+    if (!dc.IsValid()) return;
+    int size = state.squareSize;
+    const CBitmap& pieces = size == 24 ? bitmaps.smallPieces : bitmaps.largePieces;
+    DrawSquare(dc, BoardSquareRect(square), square, position->board[square], pieces, size);
+}
+
+void CBoardView::ClearMarkers() {
+    InvalidateSquare(state.markerFrom);
+    InvalidateSquare(state.markerTo);
+    state.markerFrom = NoSquare;
+    state.markerTo = NoSquare;
+}
+
+void CBoardView::EraseArrow() {
+    if (state.arrowMove == NoMove) return;
+    if (IsMove(state.arrowMove)) Invalidate(MoveRect(state.arrowMove));
+    state.arrowMove = NoMove;
+}
+
+void CBoardView::ShowMove(EngineMove move, bool animate, bool playSound, bool markAsLast) {
+    if (animate && state.animationSpeed != AnimationOff) {
+        AnimateMove(move, playSound, false, markAsLast);
+        return;
+    }
+    EraseArrow();
+    if (state.highlightLastMove && markAsLast && IsMove(move)) {
+        Invalidate(MoveRect(move));
+        state.arrowMove = move;
+    } else {
+        InvalidateSquare(move.from);
+        InvalidateSquare(move.to);
+    }
+    InvalidateSideSquares(move);
+    if (playSound) MoveSound(move);
+}
+
+void CBoardView::ShowTakeBack(EngineMove move) {
+    if (state.animationSpeed != AnimationOff) {
+        EngineMove backwards = move;
+        backwards.from = move.to;
+        backwards.to = move.from;
+        AnimateMove(backwards, false, false, false);
+        return;
+    }
+    EraseArrow();
+    InvalidateSquare(move.to);
+    InvalidateSquare(move.from);
+    InvalidateSideSquares(move);
+}
+
+void CBoardView::InvalidateSideSquares(EngineMove move) {
+    if (move == NoMove) return;
+    if ((move.flags & FlagCastling) != 0) {
+        // Shown backwards, the king's square is the from-square.
+        std::uint8_t q = (move.from >> 4) != 4 ? move.from : move.to;
+        switch (q) {
+            case 0x20: InvalidateSquare(0x00); InvalidateSquare(0x30); break;  // c1: a1, d1
+            case 0x27: InvalidateSquare(0x07); InvalidateSquare(0x37); break;  // c8: a8, d8
+            case 0x60: InvalidateSquare(0x50); InvalidateSquare(0x70); break;  // g1: f1, h1
+            case 0x67: InvalidateSquare(0x57); InvalidateSquare(0x77); break;  // g8: f8, h8
+            default: break;
+        }
+    } else if ((move.flags & FlagEnPassant) != 0) {
+        int fromRank = move.from & 15;
+        int toRank = move.to & 15;
+        int captured;
+        if (move.piece > 5) {
+            // Black takes: the pawn stands one rank above the lower square.
+            int lower = fromRank < toRank ? move.from : move.to;
+            captured = lower + 1;
+        } else {
+            int higher = fromRank > toRank ? move.from : move.to;
+            captured = higher - 1;
+        }
+        if (IsOnBoard(captured)) InvalidateSquare(static_cast<std::uint8_t>(captured));
+    }
+}
+
+// --- Sounds --------------------------------------------------------------------------------
+
+void CBoardView::PlaySound(const char* path) {
+    if (soundPlayer) {
+        soundPlayer(path);
+    } else if (path == nullptr) {
+        PlayDefaultSound();
+    } else {
+        PlaySoundFile(path);
+    }
+}

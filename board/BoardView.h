@@ -1,0 +1,138 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "base/ByteString.h"
+#include "board/BoardBitmaps.h"
+#include "board/BoardState.h"
+#include "platform/ui/DeviceContext.h"
+#include "platform/ui/WindowBase.h"
+#include "rules/Position.h"
+
+// What the board view needs from the rest of the program: whether the engine is thinking
+// (input is refused then), where a finished user move goes, and the dialog-open flag that
+// the engine thread respects.
+class CBoardClient {
+  public:
+    virtual ~CBoardClient() = default;
+    virtual bool EngineThinking() const = 0;
+    // A complete legal move of the current position; animate is false when it was dropped.
+    virtual void PlayUserMove(EngineMove move, bool animate) = 0;
+    virtual void SetDialogOpen(bool /*open*/) {}
+};
+
+// The chess board of the main window: draws the squares, pieces, marker frames and the
+// last-move arrow of the game's current position, turns stylus taps and drags into legal
+// moves, glides pieces and plays the move sounds. It keeps no position of its own and paints
+// inside the window's paint message, except for the single-square redraw of input and the
+// sprite; moves repaint only the squares they change.
+class CBoardView {
+  public:
+    // state and position must outlive the view; client may be null (input then forms moves
+    // but plays none).
+    CBoardView(CBoardState& state, CPosition& position, CBoardClient* client);
+    ~CBoardView();
+    CBoardView(const CBoardView&) = delete;
+    CBoardView& operator=(const CBoardView&) = delete;
+
+    void SetWindow(CWindowBase* window) { this->window = window; }
+    CWindowBase* Window() const { return window; }
+    void SetPosition(CPosition& newPosition) { position = &newPosition; }
+    CPosition& Position() const { return *position; }
+
+    // The folder of the program: the bitmaps lie in its "bitmaps" folder, the move sounds and
+    // the help viewer in it. Defaults to the folder of the executable.
+    void SetProgramFolder(const char* folder);
+    const CByteString& BitmapFolder() const { return bitmapFolder; }
+    // Loads the square colours and the two piece strips (at start, and when the options
+    // change them). False when one of them could not be read.
+    bool LoadBitmaps(int squareId, int smallPiecesId, int largePiecesId);
+    const CBoardBitmaps& Bitmaps() const { return bitmaps; }
+
+    // --- Rendering -------------------------------------------------------------------------
+
+    // The paint message of the main window: sets boardRect and panelRect from the client
+    // area, draws the board when the update rectangle reaches above the panel, and the arrow.
+    // The panel below is drawn by its owner afterwards.
+    void Paint(CDeviceContext& dc, const Rect& updateRect);
+    // Squares and pieces of a board array at cell size 24 or 30, leaving out the piece on
+    // skip; only squares with a corner inside clip are drawn. Then the marker frames, when it
+    // is the main board.
+    void PaintBoard(CDeviceContext& dc, int x0, int y0, int right, int bottom, int size,
+                    const std::uint8_t* board, std::uint8_t skip, bool flipped, const Rect& clip);
+    // The four strips round the 24-pixel board, at the context's origin (size 24 only).
+    void DrawCoordinates(CDeviceContext& dc, int size, bool flipped);
+    void DrawMarkerFrame(CDeviceContext& dc, std::uint8_t square);
+    void DrawLastMoveArrow(CDeviceContext& dc);
+
+    // A square's rectangle and the rectangle holding both squares of a move, on the main
+    // board.
+    Rect BoardSquareRect(std::uint8_t square) const;
+    Rect MoveRect(EngineMove move) const;
+
+    void InvalidateSquare(std::uint8_t square);
+    void RedrawSquareNow(std::uint8_t square);
+    void ClearMarkers();
+    void EraseArrow();
+    // After a move was made on the position (or when stepping forward through a game).
+    void ShowMove(EngineMove move, bool animate, bool playSound, bool markAsLast);
+    // After a move was taken back from the position.
+    void ShowTakeBack(EngineMove move);
+    // The rook of castling and the pawn taken en passant.
+    void InvalidateSideSquares(EngineMove move);
+
+    // --- Input -----------------------------------------------------------------------------
+
+    void OnStylusDown(Point point);
+    void OnStylusMove(Point point);
+    void OnStylusUp(Point point);
+
+    enum SpritePhase : int { SpriteFinish = 0, SpriteBegin = 1, SpriteMove = 2, SpriteSnap = 3 };
+    void MoveSprite(int phase, std::uint8_t piece, Point point);
+
+    // --- Animation and sound ---------------------------------------------------------------
+
+    void AnimateMove(EngineMove move, bool playSound, bool thereAndBack, bool markAsLast);
+    // Timer 102.
+    void AnimationTick();
+    bool IsAnimating() const { return state.animationRunning.load(); }
+    void MoveSound(EngineMove move);
+
+    // --- Seams for tests and the dialogs ---------------------------------------------------
+
+    // Sees every rectangle the view invalidates.
+    void SetInvalidateObserver(std::function<void(const Rect&)> observer) {
+        invalidateObserver = std::move(observer);
+    }
+    // Plays a sound file, or the default sound when the path is null. Defaults to the
+    // desktop's sound output.
+    void SetSoundPlayer(std::function<void(const char*)> player) {
+        soundPlayer = std::move(player);
+    }
+    // Asks for the piece of a promotion (side to move 0 or 1). Defaults to the promotion
+    // dialog over the window.
+    void SetPromotionChooser(std::function<std::uint8_t(std::uint8_t)> chooser) {
+        promotionChooser = std::move(chooser);
+    }
+
+  private:
+    bool IsSideToMovePiece(std::uint8_t code) const;
+    void Invalidate(const Rect& rect);
+    void DrawSquare(CDeviceContext& dc, const Rect& rect, std::uint8_t square, std::uint8_t code,
+                    const CBitmap& pieces, int size);
+    void FinishAnimationNow();
+    std::uint8_t ChoosePromotion(std::uint8_t sideToMove);
+    void PlaySound(const char* path);
+
+    CBoardState& state;
+    CPosition* position;
+    CBoardClient* client;
+    CWindowBase* window = nullptr;
+    CBoardBitmaps bitmaps;
+    CByteString programFolder;  // ends with a separator
+    CByteString bitmapFolder;
+    std::function<void(const Rect&)> invalidateObserver;
+    std::function<void(const char*)> soundPlayer;
+    std::function<std::uint8_t(std::uint8_t)> promotionChooser;
+};
