@@ -86,7 +86,7 @@ void CBoardView::PaintBoard(CDeviceContext& dc, int x0, int y0, int right, int b
         if (!IsOnBoard(square)) continue;
         Rect rect = SquareRect(square, x0, y0, size, flipped);
         if (!CornerInside(rect, clip)) continue;
-        std::uint8_t code = square == skip ? Empty : board[square];
+        std::uint8_t code = square == skip ? std::uint8_t{Empty} : board[square];
         DrawSquare(dc, rect, static_cast<std::uint8_t>(square), code, pieces, size);
     }
     // The frames belong to the main board only; a smaller board elsewhere (the Setup board
