@@ -12,11 +12,11 @@ void CBoardView::FinishAnimationNow() {
     if (window != nullptr) window->KillTimer(AnimationTimerId);
 }
 
-void CBoardView::AnimateMove(EngineMove move, bool playSound, bool thereAndBack,
-                             bool markAsLast) {
+void CBoardView::AnimateMove(EngineMove move, bool playSound, bool thereAndBack, bool markAsLast) {
     FinishAnimationNow();
     // A drag in progress gives the sprite up: its piece goes back to its square.
-    if (state.dragging) MoveSprite(SpriteFinish, state.dragPiece, SquareCentre(BoardSquareRect(state.dragOrigin)));
+    if (state.dragging)
+        MoveSprite(SpriteFinish, state.dragPiece, SquareCentre(BoardSquareRect(state.dragOrigin)));
     if (!IsOnBoard(move.from) || !IsOnBoard(move.to)) return;
 
     auto animation = std::make_unique<CMoveAnimation>();
@@ -41,8 +41,7 @@ void CBoardView::AnimateMove(EngineMove move, bool playSound, bool thereAndBack,
     animation->deltaY = to.top - from.top;
     animation->step = 0;
     CAnimationTiming timing = AnimationTiming(animation->deltaX, animation->deltaY,
-                                              state.squareSize, state.animationSpeed,
-                                              thereAndBack);
+                                              state.squareSize, state.animationSpeed, thereAndBack);
     animation->stepCount = timing.stepCount;
 
     state.animation = std::move(animation);

@@ -12,8 +12,7 @@ bool LoadBoardBitmap(CBitmap& bitmap, const char* folder, int id) {
     return bitmap.LoadFile(path.c_str());
 }
 
-bool CBoardBitmaps::Load(const char* folder, int squareId, int smallPiecesId,
-                         int largePiecesId) {
+bool CBoardBitmaps::Load(const char* folder, int squareId, int smallPiecesId, int largePiecesId) {
     bool ok = LoadBoardBitmap(squares, folder, squareId);
     ok = LoadBoardBitmap(smallPieces, folder, smallPiecesId) && ok;
     ok = LoadBoardBitmap(largePieces, folder, largePiecesId) && ok;

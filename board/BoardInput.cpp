@@ -188,7 +188,8 @@ void CBoardView::MoveSprite(int phase, std::uint8_t piece, Point point) {
             EraseArrow();
         }
         if (animation != nullptr) {
-            if (state.highlightLastMove && animation->markAsLast && IsOnBoard(animation->move.from)) {
+            if (state.highlightLastMove && animation->markAsLast &&
+                IsOnBoard(animation->move.from)) {
                 Invalidate(MoveRect(animation->move));
                 state.arrowMove = animation->move;
             }

@@ -54,8 +54,8 @@ void CBoardView::Paint(CDeviceContext& dc, const Rect& updateRect) {
     if (window == nullptr) return;
     Rect client = window->ClientRect();
     state.boardRect = client;
-    state.panelRect = Rect{client.left, client.top + 8 * state.squareSize, client.right,
-                           client.bottom};
+    state.panelRect =
+        Rect{client.left, client.top + 8 * state.squareSize, client.right, client.bottom};
     if (state.squareSize == 24) state.panelRect.top += 20;
 
     if (updateRect.IsEmpty()) return;
@@ -128,8 +128,8 @@ void CBoardView::DrawLastMoveArrow(CDeviceContext& dc) {
     Rect to = BoardSquareRect(state.arrowMove.to);
     Point points[20];
     int count = ArrowPolygon((from.left + from.right) / 2, (from.top + from.bottom) / 2,
-                             (to.left + to.right) / 2, (to.top + to.bottom) / 2,
-                             state.squareSize, points, 20);
+                             (to.left + to.right) / 2, (to.top + to.bottom) / 2, state.squareSize,
+                             points, 20);
     if (count < 8) return;
     Pen oldPen = dc.SelectPen(Pen{Black, 1, Pen::Style::Solid});
     Brush oldBrush = dc.SelectBrush(Brush{ArrowColour, Brush::Style::Solid});
@@ -218,11 +218,24 @@ void CBoardView::InvalidateSideSquares(EngineMove move) {
         // Shown backwards, the king's square is the from-square.
         std::uint8_t q = (move.from >> 4) != 4 ? move.from : move.to;
         switch (q) {
-            case 0x20: InvalidateSquare(0x00); InvalidateSquare(0x30); break;  // c1: a1, d1
-            case 0x27: InvalidateSquare(0x07); InvalidateSquare(0x37); break;  // c8: a8, d8
-            case 0x60: InvalidateSquare(0x50); InvalidateSquare(0x70); break;  // g1: f1, h1
-            case 0x67: InvalidateSquare(0x57); InvalidateSquare(0x77); break;  // g8: f8, h8
-            default: break;
+            case 0x20:
+                InvalidateSquare(0x00);
+                InvalidateSquare(0x30);
+                break;  // c1: a1, d1
+            case 0x27:
+                InvalidateSquare(0x07);
+                InvalidateSquare(0x37);
+                break;  // c8: a8, d8
+            case 0x60:
+                InvalidateSquare(0x50);
+                InvalidateSquare(0x70);
+                break;  // g1: f1, h1
+            case 0x67:
+                InvalidateSquare(0x57);
+                InvalidateSquare(0x77);
+                break;  // g8: f8, h8
+            default:
+                break;
         }
     } else if ((move.flags & FlagEnPassant) != 0) {
         int fromRank = move.from & 15;

@@ -11,8 +11,8 @@ constexpr int StepsPer64Pixels[13] = {32, 32, 28, 24, 20, 16, 15, 15, 14, 13, 12
 
 CAnimationTiming AnimationTiming(int deltaX, int deltaY, int squareSize, int speed,
                                  bool thereAndBack) {
-    double length = std::sqrt(static_cast<double>(deltaX) * deltaX +
-                              static_cast<double>(deltaY) * deltaY);
+    double length =
+        std::sqrt(static_cast<double>(deltaX) * deltaX + static_cast<double>(deltaY) * deltaY);
     int d = static_cast<int>(length);
     int index = squareSize > 0 ? d / squareSize : 0;
     if (index > 12) index = 12;
@@ -21,10 +21,18 @@ CAnimationTiming AnimationTiming(int deltaX, int deltaY, int squareSize, int spe
     CAnimationTiming timing;
     if (thereAndBack) return CAnimationTiming{steps * 2, 8};
     switch (speed) {
-        case AnimationSlow: timing = {steps * 2, 8}; break;
-        case AnimationMedium: timing = {steps * 3 / 2, 4}; break;
-        case AnimationFast: timing = {steps * 2 / 3, 5}; break;
-        default: timing = {steps, 20}; break;
+        case AnimationSlow:
+            timing = {steps * 2, 8};
+            break;
+        case AnimationMedium:
+            timing = {steps * 3 / 2, 4};
+            break;
+        case AnimationFast:
+            timing = {steps * 2 / 3, 5};
+            break;
+        default:
+            timing = {steps, 20};
+            break;
     }
     return timing;
 }

@@ -77,11 +77,16 @@ std::uint8_t PromotionPieceAt(int x, int y, const Rect& client, std::uint8_t sid
     int column = (x - origin.x) / CellSize;
     int queen = QueenOf(sideToMove);
     switch (column) {
-        case 0: return static_cast<std::uint8_t>(queen);
-        case 1: return static_cast<std::uint8_t>(queen - 2);
-        case 2: return static_cast<std::uint8_t>(queen - 4);
-        case 3: return static_cast<std::uint8_t>(queen - 3);
-        default: return Empty;
+        case 0:
+            return static_cast<std::uint8_t>(queen);
+        case 1:
+            return static_cast<std::uint8_t>(queen - 2);
+        case 2:
+            return static_cast<std::uint8_t>(queen - 4);
+        case 3:
+            return static_cast<std::uint8_t>(queen - 3);
+        default:
+            return Empty;
     }
 }
 
@@ -89,8 +94,8 @@ void PaintPromotionPieces(CDeviceContext& dc, const Rect& client, const CBitmap&
                           std::uint8_t sideToMove) {
     Point origin = PromotionRowOrigin(client);
     for (int cell = 0; cell < 4; ++cell) {
-        std::uint8_t piece = PromotionPieceAt(origin.x + cell * CellSize, origin.y, client,
-                                              sideToMove);
+        std::uint8_t piece =
+            PromotionPieceAt(origin.x + cell * CellSize, origin.y, client, sideToMove);
         int index = PieceStripIndex(piece);
         if (index < 0) continue;
         dc.CopyTransparent(origin.x + cell * CellSize, origin.y, CellSize, CellSize, strip,

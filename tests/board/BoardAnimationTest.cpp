@@ -88,12 +88,16 @@ TEST_F(BoardAnimation, HintGlidesThereAndBack) {
     EXPECT_EQ(RunToEnd(), 52);
     EXPECT_EQ(sounds.size(), 1u);
     EXPECT_EQ(state.arrowMove, e2e4);
-    // The position never held the move: the pawn is back on e2 and e4 is empty.
+    // The position never held the move: the pawn is back on e2 (under the arrow's tail) and e4
+    // is empty.
     window->UpdateNow();
     const CBoardBitmaps& b = view->Bitmaps();
     CDeviceContext screen = Screen();
-    EXPECT_TRUE(ShowsSquare(screen, 120, 120, 30, b.squares, false, b.largePieces, -1));
     EXPECT_EQ(screen.Pixel(135, 170), Rgb(250, 250, 80));
+    state.highlightLastMove = false;
+    Repaint();
+    EXPECT_TRUE(ShowsSquare(screen, 120, 120, 30, b.squares, false, b.largePieces, -1));
+    EXPECT_TRUE(ShowsSquare(screen, 120, 180, 30, b.squares, false, b.largePieces, 0));
 }
 
 TEST_F(BoardAnimation, ANewGlideFinishesTheRunningOne) {

@@ -25,9 +25,8 @@ class BoardFixture : public ::testing::Test, public CBoardClient {
         ASSERT_NE(window, nullptr);
         view->SetWindow(window.get());
         view->SetInvalidateObserver([this](const Rect& r) { invalidated.push_back(r); });
-        view->SetSoundPlayer([this](const char* path) {
-            sounds.push_back(path == nullptr ? "default" : path);
-        });
+        view->SetSoundPlayer(
+            [this](const char* path) { sounds.push_back(path == nullptr ? "default" : path); });
         window->Show();
         Repaint();
     }
@@ -40,14 +39,23 @@ class BoardFixture : public ::testing::Test, public CBoardClient {
         auto* self = static_cast<BoardFixture*>(w.UserData());
         if (self == nullptr || !self->view) return DefaultWindowProcedure(w, message);
         switch (message.kind) {
-            case MessageKind::Paint: self->view->Paint(*message.context, message.updateRect); return 0;
-            case MessageKind::StylusDown: self->view->OnStylusDown(message.point); return 0;
-            case MessageKind::StylusMove: self->view->OnStylusMove(message.point); return 0;
-            case MessageKind::StylusUp: self->view->OnStylusUp(message.point); return 0;
+            case MessageKind::Paint:
+                self->view->Paint(*message.context, message.updateRect);
+                return 0;
+            case MessageKind::StylusDown:
+                self->view->OnStylusDown(message.point);
+                return 0;
+            case MessageKind::StylusMove:
+                self->view->OnStylusMove(message.point);
+                return 0;
+            case MessageKind::StylusUp:
+                self->view->OnStylusUp(message.point);
+                return 0;
             case MessageKind::Timer:
                 if (message.id == AnimationTimerId) self->view->AnimationTick();
                 return 0;
-            default: return DefaultWindowProcedure(w, message);
+            default:
+                return DefaultWindowProcedure(w, message);
         }
     }
 
@@ -119,6 +127,6 @@ inline ::testing::AssertionResult ShowsSquare(const CDeviceContext& dc, int x, i
         }
     }
     if (mismatches == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << mismatches << " pixels differ, first at " << first.x
-                                         << "," << first.y;
+    return ::testing::AssertionFailure()
+           << mismatches << " pixels differ, first at " << first.x << "," << first.y;
 }

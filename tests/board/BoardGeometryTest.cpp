@@ -29,8 +29,7 @@ TEST(BoardGeometry, SquareRectInBothOrientationsAndSizes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.square);
-        EXPECT_EQ(SquareRect(SquareFromText(c.square), c.x0, c.y0, c.size, c.flipped),
-                  c.expected);
+        EXPECT_EQ(SquareRect(SquareFromText(c.square), c.x0, c.y0, c.size, c.flipped), c.expected);
     }
 }
 
@@ -41,10 +40,10 @@ TEST(BoardGeometry, SquareFromPointIsTheInverseAndRejectsTheOutside) {
         int expected;
     };
     const Case cases[] = {
-        {0, 239, 30, false, 0x00},   {239, 0, 30, false, 0x77},  {120, 120, 30, false, 0x43},
-        {149, 149, 30, false, 0x43}, {90, 90, 30, true, 0x43},   {0, 0, 30, true, 0x70},
+        {0, 239, 30, false, 0x00},   {239, 0, 30, false, 0x77},   {120, 120, 30, false, 0x43},
+        {149, 149, 30, false, 0x43}, {90, 90, 30, true, 0x43},    {0, 0, 30, true, 0x70},
         {240, 100, 30, false, 0xFF}, {100, 240, 30, false, 0xFF}, {-5, 100, 30, false, 0xFF},
-        {100, -1, 30, false, 0xFF},  {16, 14, 24, false, 0x07},  {15, 20, 24, false, 0xFF},
+        {100, -1, 30, false, 0xFF},  {16, 14, 24, false, 0x07},   {15, 20, 24, false, 0xFF},
         {20, 13, 24, false, 0xFF},   {207, 205, 24, false, 0x70}, {208, 100, 24, false, 0xFF},
     };
     for (const Case& c : cases) {
@@ -152,10 +151,10 @@ TEST(PromotionDialog, PieceUnderAPoint) {
         std::uint8_t expected;
     };
     const Case cases[] = {
-        {15, 40, 0, WhiteQueen},   {44, 69, 0, WhiteQueen},   {45, 50, 0, WhiteRook},
-        {75, 50, 0, WhiteBishop},  {105, 50, 0, WhiteKnight}, {15, 40, 1, BlackQueen},
-        {80, 55, 1, BlackBishop},  {134, 70, 1, BlackKnight}, {135, 50, 0, Empty},
-        {14, 50, 0, Empty},        {50, 39, 0, Empty},        {50, 71, 0, Empty},
+        {15, 40, 0, WhiteQueen},  {44, 69, 0, WhiteQueen},   {45, 50, 0, WhiteRook},
+        {75, 50, 0, WhiteBishop}, {105, 50, 0, WhiteKnight}, {15, 40, 1, BlackQueen},
+        {80, 55, 1, BlackBishop}, {134, 70, 1, BlackKnight}, {135, 50, 0, Empty},
+        {14, 50, 0, Empty},       {50, 39, 0, Empty},        {50, 71, 0, Empty},
         {60, 10, 0, Empty},
     };
     for (const Case& c : cases) {

@@ -169,8 +169,8 @@ TEST_F(BoardInput, SpriteFollowsTheStylusWithoutRepaint) {
     EXPECT_EQ(differ, 0);
     EXPECT_TRUE(ShowsSquare(screen, 120, 180, 30, b.squares, false, b.largePieces, -1));
     // The piece is taken out of the background again after each step.
-    EXPECT_TRUE(ShowsSquare(CDeviceContext(state.spriteBackground), 120, 180, 30, b.squares,
-                            false, b.largePieces, -1));
+    EXPECT_TRUE(ShowsSquare(CDeviceContext(state.spriteBackground), 120, 180, 30, b.squares, false,
+                            b.largePieces, -1));
     Send(MessageKind::StylusMove, Point{160, 100});
     EXPECT_TRUE(invalidated.empty());
     EXPECT_TRUE(window->UpdateRect().IsEmpty());

@@ -8,17 +8,17 @@ using BoardPaint = BoardFixture;
 TEST_F(BoardPaint, StartPositionInBothOrientations) {
     const CBoardBitmaps& b = view->Bitmaps();
     CDeviceContext screen = Screen();
-    // a1: dark, bottom left, the white rook (cell 3); h8 light with the black rook (cell 9).
+    // a1: dark, bottom left, the white rook (cell 3); h8 dark too, with the black rook.
     EXPECT_TRUE(ShowsSquare(screen, 0, 210, 30, b.squares, true, b.largePieces, 3));
-    EXPECT_TRUE(ShowsSquare(screen, 210, 0, 30, b.squares, false, b.largePieces, 9));
+    EXPECT_TRUE(ShowsSquare(screen, 210, 0, 30, b.squares, true, b.largePieces, 9));
     EXPECT_TRUE(ShowsSquare(screen, 120, 120, 30, b.squares, false, b.largePieces, -1));  // e4
-    EXPECT_TRUE(ShowsSquare(screen, 120, 0, 30, b.squares, false, b.largePieces, 11));     // e8
-    EXPECT_TRUE(ShowsSquare(screen, 90, 210, 30, b.squares, false, b.largePieces, 4));     // d1
+    EXPECT_TRUE(ShowsSquare(screen, 120, 0, 30, b.squares, false, b.largePieces, 11));    // e8
+    EXPECT_TRUE(ShowsSquare(screen, 90, 210, 30, b.squares, false, b.largePieces, 4));    // d1
 
     state.boardFlipped = true;
     Repaint();
     EXPECT_TRUE(ShowsSquare(screen, 210, 0, 30, b.squares, true, b.largePieces, 3));
-    EXPECT_TRUE(ShowsSquare(screen, 0, 210, 30, b.squares, false, b.largePieces, 9));
+    EXPECT_TRUE(ShowsSquare(screen, 0, 210, 30, b.squares, true, b.largePieces, 9));
     EXPECT_TRUE(ShowsSquare(screen, 90, 90, 30, b.squares, false, b.largePieces, -1));  // e4
     EXPECT_TRUE(ShowsSquare(screen, 120, 0, 30, b.squares, false, b.largePieces, 4));   // d1
 
@@ -83,8 +83,7 @@ TEST_F(BoardPaint, SmallBoardWithItsStrips) {
     ASSERT_TRUE(target.Create(216, 212));
     CDeviceContext dc(target);
     state.markerFrom = 0x07;  // the main board's marker must not show here
-    view->PaintBoard(dc, 0, 0, 216, 212, 24, position.board, NoSquare, false,
-                     Rect{0, 0, 216, 212});
+    view->PaintBoard(dc, 0, 0, 216, 212, 24, position.board, NoSquare, false, Rect{0, 0, 216, 212});
     view->DrawCoordinates(dc, 24, false);
     const CBoardBitmaps& b = view->Bitmaps();
     // a8 at (16, 14): light, the black rook of the 24-pixel strip (cell 9); h1 dark at the
@@ -119,8 +118,8 @@ TEST_F(BoardPaint, MarkerFramesAreOnePixelRedOutlines) {
     Repaint();
     CDeviceContext screen = Screen();
     const Colour red = Rgb(255, 0, 0);
-    const Point edges[] = {{120, 180}, {149, 180}, {120, 209}, {149, 209}, {135, 180},
-                           {120, 195}, {149, 195}, {135, 209}};
+    const Point edges[] = {{120, 180}, {149, 180}, {120, 209}, {149, 209},
+                           {135, 180}, {120, 195}, {149, 195}, {135, 209}};
     for (const Point& p : edges) EXPECT_EQ(screen.Pixel(p.x, p.y), red) << p.x << "," << p.y;
     EXPECT_NE(screen.Pixel(121, 181), red);
     EXPECT_NE(screen.Pixel(119, 195), red);

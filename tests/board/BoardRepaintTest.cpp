@@ -6,7 +6,8 @@
 
 namespace {
 
-// What a move repaints, as the names of the squares invalidated and of any larger rectangle.
+// What a move repaints: the names of the squares invalidated, and larger rectangles named by
+// their top-left and bottom-right squares.
 class BoardRepaint : public BoardFixture {
   protected:
     void SetUp() override {
@@ -48,13 +49,17 @@ TEST_F(BoardRepaint, MovesAndTakeBacksRepaintWhatTheyChange) {
     const std::uint8_t ep = FlagEnPassant | FlagCapture;
     const Case cases[] = {
         {"quiet", Move("e2", WhitePawn, "e4", 0), {"e2", "e4"}},
-        {"white short castling", Move("e1", WhiteKing, "g1", FlagCastling),
+        {"white short castling",
+         Move("e1", WhiteKing, "g1", FlagCastling),
          {"e1", "g1", "f1", "h1"}},
-        {"white long castling", Move("e1", WhiteKing, "c1", FlagCastling),
+        {"white long castling",
+         Move("e1", WhiteKing, "c1", FlagCastling),
          {"e1", "c1", "a1", "d1"}},
-        {"black short castling", Move("e8", BlackKing, "g8", FlagCastling),
+        {"black short castling",
+         Move("e8", BlackKing, "g8", FlagCastling),
          {"e8", "g8", "f8", "h8"}},
-        {"black long castling", Move("e8", BlackKing, "c8", FlagCastling),
+        {"black long castling",
+         Move("e8", BlackKing, "c8", FlagCastling),
          {"e8", "c8", "a8", "d8"}},
         {"white en passant", Move("e5", WhitePawn, "d6", ep | BlackPawn), {"e5", "d6", "d5"}},
         {"black en passant", Move("d4", BlackPawn, "e3", ep | WhitePawn), {"d4", "e3", "e4"}},
@@ -91,11 +96,11 @@ TEST_F(BoardRepaint, ArrowComesAndGoesWithItsRectangle) {
     state.highlightLastMove = true;
     view->ShowMove(e2e4, false, false, true);
     EXPECT_EQ(state.arrowMove, e2e4);
-    EXPECT_EQ(Repainted(), (std::set<std::string>{"e2:e4"}));
+    EXPECT_EQ(Repainted(), (std::set<std::string>{"e4:e2"}));
     // The next move erases the old arrow and shows its own.
     view->ShowMove(e7e5, false, false, true);
     EXPECT_EQ(state.arrowMove, e7e5);
-    EXPECT_EQ(Repainted(), (std::set<std::string>{"e2:e4", "e7:e5"}));
+    EXPECT_EQ(Repainted(), (std::set<std::string>{"e4:e2", "e7:e5"}));
     // A move that is not marked as last only erases.
     view->ShowMove(e2e4, false, false, false);
     EXPECT_EQ(state.arrowMove, NoMove);
@@ -107,7 +112,7 @@ TEST_F(BoardRepaint, ArrowComesAndGoesWithItsRectangle) {
     Repainted();
     view->ShowTakeBack(e2e4);
     EXPECT_EQ(state.arrowMove, NoMove);
-    EXPECT_EQ(Repainted(), (std::set<std::string>{"e2:e4", "e2", "e4"}));
+    EXPECT_EQ(Repainted(), (std::set<std::string>{"e4:e2", "e2", "e4"}));
 }
 
 TEST_F(BoardRepaint, MarkersAndSoundsOfShownMoves) {
