@@ -4,11 +4,10 @@
 #include "board/MoveSound.h"
 
 void CBoardView::FinishAnimationNow() {
-    CMoveAnimation* animation = state.animation.get();
+    CAnimation* animation = state.animation.load();
     if (animation == nullptr) return;
     MoveSprite(SpriteFinish, animation->piece, Point{animation->endX, animation->endY});
-    state.animation.reset();
-    state.animationRunning = false;
+    EndAnimation();
     if (window != nullptr) window->KillTimer(AnimationTimerId);
 }
 
@@ -19,7 +18,7 @@ void CBoardView::AnimateMove(EngineMove move, bool playSound, bool thereAndBack,
         MoveSprite(SpriteFinish, state.dragPiece, SquareCentre(BoardSquareRect(state.dragOrigin)));
     if (!IsOnBoard(move.from) || !IsOnBoard(move.to)) return;
 
-    auto animation = std::make_unique<CMoveAnimation>();
+    auto animation = std::make_unique<CAnimation>();
     animation->move = move;
     animation->piece = move.piece;
     // A promoting pawn travels as a pawn; the new piece shows up at the end.
@@ -44,14 +43,14 @@ void CBoardView::AnimateMove(EngineMove move, bool playSound, bool thereAndBack,
                                               state.squareSize, state.animationSpeed, thereAndBack);
     animation->stepCount = timing.stepCount;
 
-    state.animation = std::move(animation);
-    state.animationRunning = true;
-    MoveSprite(SpriteBegin, state.animation->piece, start);
+    std::uint8_t piece = animation->piece;
+    state.animation.store(animation.release());
+    MoveSprite(SpriteBegin, piece, start);
     if (window != nullptr) window->SetTimer(AnimationTimerId, timing.period);
 }
 
 void CBoardView::AnimationTick() {
-    CMoveAnimation* animation = state.animation.get();
+    CAnimation* animation = state.animation.load();
     if (animation == nullptr) {
         if (window != nullptr) window->KillTimer(AnimationTimerId);
         return;
@@ -78,8 +77,7 @@ void CBoardView::AnimationTick() {
     }
     if (window != nullptr) window->KillTimer(AnimationTimerId);
     MoveSprite(SpriteFinish, animation->piece, Point{animation->endX, animation->endY});
-    state.animation.reset();
-    state.animationRunning = false;
+    EndAnimation();
 }
 
 void CBoardView::MoveSound(EngineMove move) {

@@ -4,18 +4,18 @@
 #include "board/PromotionDialog.h"
 
 bool CBoardView::IsSideToMovePiece(std::uint8_t code) const {
-    if (position->sideToMove == 1) return code >= BlackKing && code <= BlackQueen;
+    if (state.gamePosition->sideToMove == 1) return code >= BlackKing && code <= BlackQueen;
     return code <= WhiteQueen && code != OffBoard;
 }
 
 void CBoardView::OnStylusDown(Point point) {
     std::uint8_t s = SquareFromPoint(point.x, point.y, state.boardRect.left, state.boardRect.top,
                                      state.squareSize, state.boardFlipped);
-    if (client != nullptr && client->EngineThinking()) return;
+    if (client.EngineThinking()) return;
     // The sprite is the animation's while a glide runs.
     if (IsAnimating()) return;
     if (s == NoSquare) return;
-    std::uint8_t code = position->board[s];
+    std::uint8_t code = state.gamePosition->board[s];
     if (IsSideToMovePiece(code)) MoveSprite(SpriteBegin, code, point);
 }
 
@@ -38,7 +38,7 @@ void CBoardView::OnStylusUp(Point point) {
 
     // Handled at once, without forming a move.
     bool handled = true;
-    if (client != nullptr && client->EngineThinking()) {
+    if (client.EngineThinking()) {
         // nothing
     } else if (s == NoSquare) {
         ClearMarkers();
@@ -56,7 +56,7 @@ void CBoardView::OnStylusUp(Point point) {
         return;
     }
 
-    CPosition& pos = *position;
+    CPosition& pos = *state.gamePosition;
     if (!dropped) {
         if (IsSideToMovePiece(pos.board[s])) {
             if (!(pos.FindMoveFrom(s) == NoMove)) from = s;
@@ -103,12 +103,12 @@ void CBoardView::OnStylusUp(Point point) {
         MoveSprite(SpriteSnap, state.dragPiece, centre);
     }
     if ((move.flags & FlagPromotion) != 0) move.piece = ChoosePromotion(pos.sideToMove);
-    if (client != nullptr) client->PlayUserMove(move, !dropped);
+    client.PlayUserMove(move, !dropped);
 }
 
 std::uint8_t CBoardView::ChoosePromotion(std::uint8_t sideToMove) {
     std::uint8_t piece;
-    if (client != nullptr) client->SetDialogOpen(true);
+    client.SetDialogOpen(true);
     if (promotionChooser) {
         piece = promotionChooser(sideToMove);
     } else {
@@ -116,24 +116,24 @@ std::uint8_t CBoardView::ChoosePromotion(std::uint8_t sideToMove) {
         helpViewer += "pawnwise-help";
         piece = RunPromotionDialog(window, sideToMove, bitmapFolder.c_str(), helpViewer.c_str());
     }
-    if (client != nullptr) client->SetDialogOpen(false);
+    client.SetDialogOpen(false);
     state.promotionPiece = piece;
     return piece;
 }
 
 void CBoardView::MoveSprite(int phase, std::uint8_t piece, Point point) {
-    if (state.spriteBusy || window == nullptr) return;
-    state.spriteBusy = true;
+    if (spriteBusy || window == nullptr) return;
+    spriteBusy = true;
     CDeviceContext screen = window->DeviceContext();
     if (!screen.IsValid()) {
-        state.spriteBusy = false;
+        spriteBusy = false;
         return;
     }
     const int size = state.squareSize;
     const int x0 = state.boardRect.left;
     const int y0 = state.boardRect.top;
     const Point p{point.x - size / 2, point.y - size / 2};
-    Point oldPos = state.spritePos;
+    Point oldPos = spritePos;
 
     if (phase == SpriteBegin && state.dragging) phase = SpriteMove;
     if (phase == SpriteBegin) {
@@ -141,8 +141,8 @@ void CBoardView::MoveSprite(int phase, std::uint8_t piece, Point point) {
         state.dragging = true;
         state.dragPiece = piece;
         state.dragOrigin = SquareFromPoint(point.x, point.y, x0, y0, size, state.boardFlipped);
-        state.spriteBackground.Create(8 * size, 8 * size);
-        CDeviceContext background(state.spriteBackground);
+        spriteBackground.Create(8 * size, 8 * size);
+        CDeviceContext background(spriteBackground);
         background.Copy(0, 0, 8 * size, 8 * size, screen, x0, y0);
         // The origin square as it looks without its piece.
         Rect origin = BoardSquareRect(state.dragOrigin);
@@ -151,11 +151,11 @@ void CBoardView::MoveSprite(int phase, std::uint8_t piece, Point point) {
             background.Copy(origin.left - x0, origin.top - y0, size, size, bitmaps.squares,
                             backgroundX, 0);
         }
-        state.spritePos = Point{origin.left, origin.top};
+        spritePos = Point{origin.left, origin.top};
     }
 
     if (phase == SpriteMove || phase == SpriteSnap) {
-        CDeviceContext background(state.spriteBackground);
+        CDeviceContext background(spriteBackground);
         // Compose the piece into the background, show the union of old and new places in
         // one transfer, and take the piece out again.
         CBitmap saved;
@@ -171,19 +171,19 @@ void CBoardView::MoveSprite(int phase, std::uint8_t piece, Point point) {
         screen.Copy(shown.left, shown.top, shown.Width(), shown.Height(), background,
                     shown.left - x0, shown.top - y0);
         background.Copy(p.x - x0, p.y - y0, size, size, saved, 0, 0);
-        state.spritePos = p;
+        spritePos = p;
     }
 
     if (phase == SpriteFinish || phase == SpriteSnap) {
-        state.spriteBackground.Release();
-        CMoveAnimation* animation = state.animation.get();
+        spriteBackground.Release();
+        CAnimation* animation = state.animation.load();
         std::uint8_t skip = state.dragOrigin;
         if (animation != nullptr && animation->legs == 2) skip = NoSquare;
         if (phase == SpriteFinish) {
             Rect clip = UnionRect(Rect{oldPos.x, oldPos.y, oldPos.x + size, oldPos.y + size},
                                   Rect{p.x, p.y, p.x + size, p.y + size});
             PaintBoard(screen, x0, y0, state.boardRect.right, state.boardRect.bottom, size,
-                       position->board, skip, state.boardFlipped, clip);
+                       state.gamePosition->board, skip, state.boardFlipped, clip);
             InvalidateSquare(skip);
             EraseArrow();
         }
@@ -204,5 +204,5 @@ void CBoardView::MoveSprite(int phase, std::uint8_t piece, Point point) {
         state.dragOrigin = NoDragOrigin;
     }
 
-    state.spriteBusy = false;
+    spriteBusy = false;
 }

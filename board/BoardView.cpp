@@ -1,8 +1,10 @@
 #include "board/BoardView.h"
 
 #include "board/BoardGeometry.h"
+#include "engine/SearchInfo.h"
 #include "platform/Paths.h"
 #include "platform/ui/Services.h"
+#include "shell/GameController.h"
 
 namespace {
 
@@ -25,16 +27,37 @@ bool CornerInside(const Rect& rect, const Rect& clip) {
 
 }  // namespace
 
-CBoardView::CBoardView(CBoardState& state, CPosition& position, CBoardClient* client)
-    : state(state), position(&position), client(client) {
+namespace {
+
+// The program's own answers: the search record, the game controller, the state's flag.
+class CControllerClient : public CBoardClient {
+  public:
+    bool EngineThinking() const override { return GlobalSearchInfo().thinking.load(); }
+    void PlayUserMove(EngineMove move, bool animate) override { ::PlayUserMove(move, animate); }
+    void SetDialogOpen(bool open) override {
+        if (HasAppState()) AppState().dialogOpen = open;
+    }
+};
+
+}  // namespace
+
+CBoardClient& DefaultBoardClient() {
+    static CControllerClient client;
+    return client;
+}
+
+CBoardView::CBoardView(CAppState& state, CBoardClient& client) : state(state), client(client) {
     CByteString folder = ProgramFolder();
     SetProgramFolder(folder.c_str());
 }
 
 CBoardView::~CBoardView() {
     if (window != nullptr) window->KillTimer(AnimationTimerId);
-    state.animation.reset();
-    state.animationRunning = false;
+    EndAnimation();
+}
+
+void CBoardView::EndAnimation() {
+    delete state.animation.exchange(nullptr);
 }
 
 void CBoardView::SetProgramFolder(const char* folder) {
@@ -46,6 +69,10 @@ void CBoardView::SetProgramFolder(const char* folder) {
 
 bool CBoardView::LoadBitmaps(int squareId, int smallPiecesId, int largePiecesId) {
     return bitmaps.Load(bitmapFolder.c_str(), squareId, smallPiecesId, largePiecesId);
+}
+
+bool CBoardView::LoadBitmaps() {
+    return LoadBitmaps(state.squareBitmapId, state.smallPieceBitmapId, state.largePieceBitmapId);
 }
 
 // --- Rendering -----------------------------------------------------------------------------
@@ -62,7 +89,7 @@ void CBoardView::Paint(CDeviceContext& dc, const Rect& updateRect) {
     if (updateRect.top < state.panelRect.top) {
         const Rect& board = state.boardRect;
         PaintBoard(dc, board.left, board.top, board.right, board.bottom, state.squareSize,
-                   position->board, NoSquare, state.boardFlipped, board);
+                   state.gamePosition->board, NoSquare, state.boardFlipped, board);
         DrawCoordinates(dc, state.squareSize, state.boardFlipped);
     }
     DrawLastMoveArrow(dc);
@@ -165,7 +192,8 @@ void CBoardView::RedrawSquareNow(std::uint8_t square) {
     if (!dc.IsValid()) return;
     int size = state.squareSize;
     const CBitmap& pieces = size == 24 ? bitmaps.smallPieces : bitmaps.largePieces;
-    DrawSquare(dc, BoardSquareRect(square), square, position->board[square], pieces, size);
+    DrawSquare(dc, BoardSquareRect(square), square, state.gamePosition->board[square], pieces,
+               size);
 }
 
 void CBoardView::ClearMarkers() {

@@ -5,41 +5,46 @@
 
 #include "base/ByteString.h"
 #include "board/BoardBitmaps.h"
-#include "board/BoardState.h"
+#include "board/BoardGeometry.h"
+#include "board/MoveAnimation.h"
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/WindowBase.h"
 #include "rules/Position.h"
+#include "shell/AppState.h"
 
 // What the board view needs from the rest of the program: whether the engine is thinking
 // (input is refused then), where a finished user move goes, and the dialog-open flag that
-// the engine thread respects.
+// the engine thread respects. The default one (DefaultBoardClient) asks the search record,
+// hands moves to the game controller's PlayUserMove and sets the state's dialogOpen.
 class CBoardClient {
   public:
     virtual ~CBoardClient() = default;
     virtual bool EngineThinking() const = 0;
     // A complete legal move of the current position; animate is false when it was dropped.
     virtual void PlayUserMove(EngineMove move, bool animate) = 0;
-    virtual void SetDialogOpen(bool /*open*/) {}
+    virtual void SetDialogOpen(bool open) = 0;
 };
+
+CBoardClient& DefaultBoardClient();
 
 // The chess board of the main window: draws the squares, pieces, marker frames and the
 // last-move arrow of the game's current position, turns stylus taps and drags into legal
-// moves, glides pieces and plays the move sounds. It keeps no position of its own and paints
-// inside the window's paint message, except for the single-square redraw of input and the
-// sprite; moves repaint only the squares they change.
+// moves, glides pieces and plays the move sounds. It keeps no position of its own (it draws
+// the state's gamePosition) and paints inside the window's paint message, except for the
+// single-square redraw of input and the sprite; moves repaint only the squares they change.
+// Its fields live in the application state (markers, arrow, geometry, drag, animation);
+// only the sprite's pictures are its own.
 class CBoardView {
   public:
-    // state and position must outlive the view; client may be null (input then forms moves
-    // but plays none).
-    CBoardView(CBoardState& state, CPosition& position, CBoardClient* client);
+    // state and client must outlive the view.
+    explicit CBoardView(CAppState& state, CBoardClient& client = DefaultBoardClient());
     ~CBoardView();
     CBoardView(const CBoardView&) = delete;
     CBoardView& operator=(const CBoardView&) = delete;
 
     void SetWindow(CWindowBase* window) { this->window = window; }
     CWindowBase* Window() const { return window; }
-    void SetPosition(CPosition& newPosition) { position = &newPosition; }
-    CPosition& Position() const { return *position; }
+    CPosition& Position() const { return *state.gamePosition; }
 
     // The folder of the program: the bitmaps lie in its "bitmaps" folder, the move sounds and
     // the help viewer in it. Defaults to the folder of the executable.
@@ -48,6 +53,8 @@ class CBoardView {
     // Loads the square colours and the two piece strips (at start, and when the options
     // change them). False when one of them could not be read.
     bool LoadBitmaps(int squareId, int smallPiecesId, int largePiecesId);
+    // The same with the state's bitmap options.
+    bool LoadBitmaps();
     const CBoardBitmaps& Bitmaps() const { return bitmaps; }
 
     // --- Rendering -------------------------------------------------------------------------
@@ -96,7 +103,8 @@ class CBoardView {
     void AnimateMove(EngineMove move, bool playSound, bool thereAndBack, bool markAsLast);
     // Timer 102.
     void AnimationTick();
-    bool IsAnimating() const { return state.animationRunning.load(); }
+    // Whether a glide runs; any thread.
+    bool IsAnimating() const { return state.animation.load() != nullptr; }
     void MoveSound(EngineMove move);
 
     // --- Seams for tests and the dialogs ---------------------------------------------------
@@ -110,6 +118,9 @@ class CBoardView {
     void SetSoundPlayer(std::function<void(const char*)> player) {
         soundPlayer = std::move(player);
     }
+    // The sprite as last drawn: its top-left corner and the board picture without it.
+    Point SpritePosition() const { return spritePos; }
+    const CBitmap& SpriteBackground() const { return spriteBackground; }
     // Asks for the piece of a promotion (side to move 0 or 1). Defaults to the promotion
     // dialog over the window.
     void SetPromotionChooser(std::function<std::uint8_t(std::uint8_t)> chooser) {
@@ -122,12 +133,18 @@ class CBoardView {
     void DrawSquare(CDeviceContext& dc, const Rect& rect, std::uint8_t square, std::uint8_t code,
                     const CBitmap& pieces, int size);
     void FinishAnimationNow();
+    void EndAnimation();
+    Point SpriteOrigin() const;
     std::uint8_t ChoosePromotion(std::uint8_t sideToMove);
     void PlaySound(const char* path);
 
-    CBoardState& state;
-    CPosition* position;
-    CBoardClient* client;
+    CAppState& state;
+    CBoardClient& client;
+    // The sprite: where it was last drawn (window coordinates), the board without the moving
+    // piece, and the guard that keeps sprite operations from nesting.
+    Point spritePos;
+    CBitmap spriteBackground;
+    bool spriteBusy = false;
     CWindowBase* window = nullptr;
     CBoardBitmaps bitmaps;
     CByteString programFolder;  // ends with a separator

@@ -6,7 +6,7 @@
 
 // The glide of a piece from one square to another, stepped by timer 102. At most one exists;
 // the board view owns it while it runs.
-struct CMoveAnimation {
+struct CAnimation {
     int startX = 0, startY = 0;  // centre of the leg's first square
     int endX = 0, endY = 0;      // centre of the leg's last square
     int deltaX = 0, deltaY = 0;  // end - start

@@ -10,15 +10,20 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "rules/Position.h"
+#include "tests/TempHome.h"
 
 // A main window of the handheld's size whose paint and stylus messages go to a board view,
 // with a client that records the moves it is handed, and recorders for invalidated
 // rectangles and sounds.
-class BoardFixture : public ::testing::Test, public CBoardClient {
+class BoardFixture : public TempHomeTest, public CBoardClient {
   protected:
     void SetUp() override {
-        position.SetStartPosition();
-        view = std::make_unique<CBoardView>(state, position, this);
+        TempHomeTest::SetUp();
+        app = std::make_unique<CAppState>();
+        state = app.get();
+        position = state->gamePosition.get();
+        position->SetStartPosition();
+        view = std::make_unique<CBoardView>(*state, *this);
         view->SetProgramFolder(PAWNWISE_RESOURCES);
         ASSERT_TRUE(view->LoadBitmaps(137, 135, 116));
         window = CWindow::Create("board", 240, 294, &Procedure, this);
@@ -33,6 +38,9 @@ class BoardFixture : public ::testing::Test, public CBoardClient {
     void TearDown() override {
         view.reset();
         if (window) window->Destroy();
+        window.reset();
+        app.reset();
+        TempHomeTest::TearDown();
     }
 
     static std::intptr_t Procedure(CWindow& w, const Message& message) {
@@ -65,6 +73,7 @@ class BoardFixture : public ::testing::Test, public CBoardClient {
         played.push_back(move);
         animated.push_back(animate);
     }
+    void SetDialogOpen(bool open) override { state->dialogOpen = open; }
 
     // The whole client area painted now, as after an expose.
     void Repaint() {
@@ -96,8 +105,9 @@ class BoardFixture : public ::testing::Test, public CBoardClient {
         Send(MessageKind::StylusUp, b);
     }
 
-    CBoardState state;
-    CPosition position;
+    std::unique_ptr<CAppState> app;
+    CAppState* state = nullptr;
+    CPosition* position = nullptr;
     std::unique_ptr<CBoardView> view;
     std::unique_ptr<CWindow> window;
     bool thinking = false;
@@ -109,9 +119,10 @@ class BoardFixture : public ::testing::Test, public CBoardClient {
 
 // Whether the size × size block at (x, y) of the surface shows the strip's cell (-1: none)
 // drawn with the transparent colour over the light or dark square background.
-inline ::testing::AssertionResult ShowsSquare(const CDeviceContext& dc, int x, int y, int size,
-                                              const CBitmap& squares, bool dark,
-                                              const CBitmap& strip, int cell) {
+template <typename Surface>
+::testing::AssertionResult ShowsSquare(const Surface& dc, int x, int y, int size,
+                                       const CBitmap& squares, bool dark, const CBitmap& strip,
+                                       int cell) {
     int mismatches = 0;
     Point first{-1, -1};
     for (int dy = 0; dy < size; ++dy) {

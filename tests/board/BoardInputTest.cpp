@@ -75,16 +75,16 @@ TEST_F(BoardInput, MoveEntryStateMachine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        position.SetFromFen(c.fen);
-        state.markerFrom = state.markerTo = NoSquare;
+        position->SetFromFen(c.fen);
+        state->markerFrom = state->markerTo = NoSquare;
         played.clear();
         animated.clear();
         sounds.clear();
         promotionAsked = 0;
         Run(c.script);
-        EXPECT_FALSE(state.dragging);
-        EXPECT_EQ(Name(state.markerFrom), c.from);
-        EXPECT_EQ(Name(state.markerTo), c.to);
+        EXPECT_FALSE(state->dragging);
+        EXPECT_EQ(Name(state->markerFrom), c.from);
+        EXPECT_EQ(Name(state->markerTo), c.to);
         EXPECT_EQ(static_cast<int>(sounds.size()), c.defaultSounds);
         for (const std::string& s : sounds) EXPECT_EQ(s, "default");
         if (*c.played == 0) {
@@ -98,8 +98,8 @@ TEST_F(BoardInput, MoveEntryStateMachine) {
         EXPECT_EQ(animated[0], c.animate);
         if ((played[0].flags & FlagPromotion) != 0) {
             EXPECT_EQ(promotionAsked, 1);
-            EXPECT_EQ(played[0].piece, position.sideToMove == 1 ? BlackKnight : WhiteKnight);
-            EXPECT_EQ(state.promotionPiece, played[0].piece);
+            EXPECT_EQ(played[0].piece, position->sideToMove == 1 ? BlackKnight : WhiteKnight);
+            EXPECT_EQ(state->promotionPiece, played[0].piece);
         } else {
             EXPECT_EQ(promotionAsked, 0);
         }
@@ -107,24 +107,24 @@ TEST_F(BoardInput, MoveEntryStateMachine) {
 }
 
 TEST_F(BoardInput, RefusedWhileTheEngineThinks) {
-    state.markerFrom = SquareFromText("e2");
+    state->markerFrom = SquareFromText("e2");
     thinking = true;
     Run("e4 d2-d4 out e2");
     EXPECT_TRUE(played.empty());
-    EXPECT_FALSE(state.dragging);
-    EXPECT_EQ(Name(state.markerFrom), "e2");
+    EXPECT_FALSE(state->dragging);
+    EXPECT_EQ(Name(state->markerFrom), "e2");
     EXPECT_TRUE(sounds.empty());
 }
 
 TEST_F(BoardInput, SoundsOffSilencesTheIllegalDrop) {
-    state.soundEffects = false;
+    state->soundEffects = false;
     Run("e2-e5");
     EXPECT_TRUE(sounds.empty());
     EXPECT_TRUE(played.empty());
 }
 
 TEST_F(BoardInput, FlippedBoardTakesTheFlippedSquares) {
-    state.boardFlipped = true;
+    state->boardFlipped = true;
     Repaint();
     Run("e2 e4");
     ASSERT_EQ(played.size(), 1u);
@@ -142,16 +142,16 @@ TEST_F(BoardInput, MarkersPlayedOverAreRemovedAtOnce) {
     Run("e2-e4");
     ASSERT_EQ(played.size(), 1u);
     EXPECT_NE(Screen().Pixel(90, 180), red);
-    EXPECT_EQ(state.markerFrom, NoSquare);
+    EXPECT_EQ(state->markerFrom, NoSquare);
 }
 
 TEST_F(BoardInput, SpriteFollowsTheStylusWithoutRepaint) {
     const CBoardBitmaps& b = view->Bitmaps();
     Point e2 = Centre("e2");
     Send(MessageKind::StylusDown, e2);
-    EXPECT_TRUE(state.dragging);
-    EXPECT_EQ(state.dragOrigin, SquareFromText("e2"));
-    EXPECT_EQ(state.dragPiece, WhitePawn);
+    EXPECT_TRUE(state->dragging);
+    EXPECT_EQ(state->dragOrigin, SquareFromText("e2"));
+    EXPECT_EQ(state->dragPiece, WhitePawn);
     invalidated.clear();
     // Half-way between squares: the pawn shows at the stylus, e2 shows empty.
     Point at{150, 120};
@@ -160,7 +160,7 @@ TEST_F(BoardInput, SpriteFollowsTheStylusWithoutRepaint) {
     CBitmap expected;
     ASSERT_TRUE(expected.Create(30, 30));
     CDeviceContext expectedDc(expected);
-    expectedDc.Copy(0, 0, 30, 30, state.spriteBackground, 135, 105);
+    expectedDc.Copy(0, 0, 30, 30, view->SpriteBackground(), 135, 105);
     expectedDc.CopyTransparent(0, 0, 30, 30, b.largePieces, 0, 0);
     int differ = 0;
     for (int y = 0; y < 30; ++y)
@@ -169,15 +169,15 @@ TEST_F(BoardInput, SpriteFollowsTheStylusWithoutRepaint) {
     EXPECT_EQ(differ, 0);
     EXPECT_TRUE(ShowsSquare(screen, 120, 180, 30, b.squares, false, b.largePieces, -1));
     // The piece is taken out of the background again after each step.
-    EXPECT_TRUE(ShowsSquare(CDeviceContext(state.spriteBackground), 120, 180, 30, b.squares, false,
-                            b.largePieces, -1));
+    EXPECT_TRUE(
+        ShowsSquare(view->SpriteBackground(), 120, 180, 30, b.squares, false, b.largePieces, -1));
     Send(MessageKind::StylusMove, Point{160, 100});
     EXPECT_TRUE(invalidated.empty());
     EXPECT_TRUE(window->UpdateRect().IsEmpty());
 
     // Dropped where no move leads: the pawn goes back and the screen is whole again.
     Send(MessageKind::StylusUp, Point{160, 100});
-    EXPECT_FALSE(state.dragging);
+    EXPECT_FALSE(state->dragging);
     window->UpdateNow();
     EXPECT_TRUE(ShowsSquare(screen, 120, 180, 30, b.squares, false, b.largePieces, 0));
     EXPECT_TRUE(ShowsSquare(screen, 150, 90, 30, b.squares, false, b.largePieces, -1));  // f5

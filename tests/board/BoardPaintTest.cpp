@@ -15,7 +15,7 @@ TEST_F(BoardPaint, StartPositionInBothOrientations) {
     EXPECT_TRUE(ShowsSquare(screen, 120, 0, 30, b.squares, false, b.largePieces, 11));    // e8
     EXPECT_TRUE(ShowsSquare(screen, 90, 210, 30, b.squares, false, b.largePieces, 4));    // d1
 
-    state.boardFlipped = true;
+    state->boardFlipped = true;
     Repaint();
     EXPECT_TRUE(ShowsSquare(screen, 210, 0, 30, b.squares, true, b.largePieces, 3));
     EXPECT_TRUE(ShowsSquare(screen, 0, 210, 30, b.squares, true, b.largePieces, 9));
@@ -23,16 +23,16 @@ TEST_F(BoardPaint, StartPositionInBothOrientations) {
     EXPECT_TRUE(ShowsSquare(screen, 120, 0, 30, b.squares, false, b.largePieces, 4));   // d1
 
     // The panel lies below the board.
-    EXPECT_EQ(state.boardRect, (Rect{0, 0, 240, 294}));
-    EXPECT_EQ(state.panelRect, (Rect{0, 240, 240, 294}));
+    EXPECT_EQ(state->boardRect, (Rect{0, 0, 240, 294}));
+    EXPECT_EQ(state->panelRect, (Rect{0, 240, 240, 294}));
 }
 
 TEST_F(BoardPaint, TransparentColourNeverReachesTheScreen) {
     for (bool flipped : {false, true}) {
-        state.boardFlipped = flipped;
-        state.markerFrom = 0x41;
-        state.highlightLastMove = true;
-        state.arrowMove = EngineMove{0x41, WhitePawn, 0x43, 0};
+        state->boardFlipped = flipped;
+        state->markerFrom = 0x41;
+        state->highlightLastMove = true;
+        state->arrowMove = EngineMove{0x41, WhitePawn, 0x43, 0};
         Repaint();
         CDeviceContext screen = Screen();
         int found = 0;
@@ -48,10 +48,10 @@ TEST_F(BoardPaint, OnlySquaresWithACornerInTheClipAreDrawn) {
     CDeviceContext dc(target);
     // A clip inside e4 alone holds no square's corner; one touching e4's top-left corner
     // draws the four squares that meet there.
-    view->PaintBoard(dc, 0, 0, 240, 240, 30, position.board, NoSquare, false,
+    view->PaintBoard(dc, 0, 0, 240, 240, 30, position->board, NoSquare, false,
                      Rect{125, 125, 145, 145});
     EXPECT_EQ(dc.Pixel(130, 130), Rgb(1, 2, 3));
-    view->PaintBoard(dc, 0, 0, 240, 240, 30, position.board, NoSquare, false,
+    view->PaintBoard(dc, 0, 0, 240, 240, 30, position->board, NoSquare, false,
                      Rect{110, 110, 121, 121});
     EXPECT_NE(dc.Pixel(130, 130), Rgb(1, 2, 3));  // e4
     EXPECT_NE(dc.Pixel(100, 100), Rgb(1, 2, 3));  // d5
@@ -60,9 +60,9 @@ TEST_F(BoardPaint, OnlySquaresWithACornerInTheClipAreDrawn) {
     CBitmap small;
     ASSERT_TRUE(small.Create(240, 240, Rgb(1, 2, 3)));
     CDeviceContext smallDc(small);
-    view->PaintBoard(smallDc, 0, 0, 239, 240, 30, position.board, NoSquare, false,
+    view->PaintBoard(smallDc, 0, 0, 239, 240, 30, position->board, NoSquare, false,
                      Rect{0, 0, 240, 240});
-    view->PaintBoard(smallDc, 0, 0, 240, 240, 28, position.board, NoSquare, false,
+    view->PaintBoard(smallDc, 0, 0, 240, 240, 28, position->board, NoSquare, false,
                      Rect{0, 0, 240, 240});
     EXPECT_EQ(smallDc.Pixel(5, 5), Rgb(1, 2, 3));
 }
@@ -71,7 +71,7 @@ TEST_F(BoardPaint, SkipSquareShowsItsBackgroundOnly) {
     CBitmap target;
     ASSERT_TRUE(target.Create(240, 240));
     CDeviceContext dc(target);
-    view->PaintBoard(dc, 0, 0, 240, 240, 30, position.board, 0x41, false, Rect{0, 0, 240, 240});
+    view->PaintBoard(dc, 0, 0, 240, 240, 30, position->board, 0x41, false, Rect{0, 0, 240, 240});
     const CBoardBitmaps& b = view->Bitmaps();
     EXPECT_TRUE(ShowsSquare(dc, 120, 180, 30, b.squares, false, b.largePieces, -1));  // e2
     EXPECT_TRUE(ShowsSquare(dc, 90, 180, 30, b.squares, true, b.largePieces, 0));     // d2
@@ -82,8 +82,9 @@ TEST_F(BoardPaint, SmallBoardWithItsStrips) {
     CBitmap target;
     ASSERT_TRUE(target.Create(216, 212));
     CDeviceContext dc(target);
-    state.markerFrom = 0x07;  // the main board's marker must not show here
-    view->PaintBoard(dc, 0, 0, 216, 212, 24, position.board, NoSquare, false, Rect{0, 0, 216, 212});
+    state->markerFrom = 0x07;  // the main board's marker must not show here
+    view->PaintBoard(dc, 0, 0, 216, 212, 24, position->board, NoSquare, false,
+                     Rect{0, 0, 216, 212});
     view->DrawCoordinates(dc, 24, false);
     const CBoardBitmaps& b = view->Bitmaps();
     // a8 at (16, 14): light, the black rook of the 24-pixel strip (cell 9); h1 dark at the
@@ -113,8 +114,8 @@ TEST_F(BoardPaint, SmallBoardWithItsStrips) {
 }
 
 TEST_F(BoardPaint, MarkerFramesAreOnePixelRedOutlines) {
-    state.markerFrom = 0x41;  // e2: x 120..149, y 180..209
-    state.markerTo = 0x34;    // d5: x 90..119, y 90..119
+    state->markerFrom = 0x41;  // e2: x 120..149, y 180..209
+    state->markerTo = 0x34;    // d5: x 90..119, y 90..119
     Repaint();
     CDeviceContext screen = Screen();
     const Colour red = Rgb(255, 0, 0);
@@ -130,11 +131,11 @@ TEST_F(BoardPaint, MarkerFramesAreOnePixelRedOutlines) {
 
 TEST_F(BoardPaint, LastMoveArrowOnlyWhenHighlighted) {
     const Colour yellow = Rgb(250, 250, 80);
-    state.arrowMove = EngineMove{0x41, WhitePawn, 0x43, 0};
-    state.highlightLastMove = false;
+    state->arrowMove = EngineMove{0x41, WhitePawn, 0x43, 0};
+    state->highlightLastMove = false;
     Repaint();
     EXPECT_NE(Screen().Pixel(135, 170), yellow);
-    state.highlightLastMove = true;
+    state->highlightLastMove = true;
     Repaint();
     CDeviceContext screen = Screen();
     EXPECT_EQ(screen.Pixel(135, 170), yellow);  // the shaft
