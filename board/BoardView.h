@@ -42,6 +42,7 @@ class CBoardView {
     CBoardView(const CBoardView&) = delete;
     CBoardView& operator=(const CBoardView&) = delete;
 
+    // The window drawn on; it must outlive the view (or be set back to null first).
     void SetWindow(CWindowBase* window) { this->window = window; }
     CWindowBase* Window() const { return window; }
     CPosition& Position() const { return *state.gamePosition; }
