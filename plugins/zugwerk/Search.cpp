@@ -330,12 +330,20 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
     // 10. Internal reduction: without a table move this node was never searched well.
     if (depth >= InternalReductionDepth && ttMove == NoMove && (pvNode || cutNode)) --depth;
 
-    // 11. The moves, ordered: table move (tried before the others are even generated), good
-    // captures, killers, history, bad captures.
-    MoveList list;
-    int scores[MaxMoves];
+    // 11. The moves in stages, so that a cutoff spares generating the rest: the table move,
+    // good captures, quiet moves (killers first, then by history), bad captures last.
+    enum Stage { TableMove, Captures, Quiets, BadCaptures };
     bool tableMoveFirst = b.IsPseudoLegal(ttMove);
-    bool generated = false;
+    Stage stage = tableMoveFirst ? TableMove : Captures;
+    MoveList captures;
+    MoveList quietMoves;
+    int captureScores[MaxMoves];
+    int quietScores[MaxMoves];
+    Move badCaptures[MaxMoves];
+    int badCount = 0;
+    int next_ = 0;  // index into the list of the current stage
+    bool capturesReady = false;
+    bool quietsReady = false;
     int bestScoreHere = -Infinity;
     Move bestMoveHere = NoMove;
     int oldAlpha = alpha;
@@ -343,19 +351,58 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
     Move quiets[64];
     int quietCount = 0;
     Board next;
-    for (int i = tableMoveFirst ? -1 : 0;; ++i) {
-        Move m = ttMove;
-        int moveScore = ScoreTableMove;
-        if (i >= 0) {
-            if (!generated) {
-                b.GenerateMoves(list, false);
-                ScoreMoves(b, list, scores, ttMove, ply);
-                generated = true;
+    while (true) {
+        Move m = NoMove;
+        int moveScore = ScoreBadCapture;
+        if (stage == TableMove) {
+            m = ttMove;
+            moveScore = ScoreTableMove;
+            stage = Captures;
+        } else if (stage == Captures) {
+            if (!capturesReady) {
+                b.GenerateMoves(captures, true);
+                ScoreMoves(b, captures, captureScores, NoMove, ply);
+                capturesReady = true;
+                next_ = 0;
             }
-            if (i >= list.count) break;
-            m = PickMove(list, scores, i);
-            moveScore = scores[i];
+            if (next_ >= captures.count) {
+                stage = Quiets;
+                continue;
+            }
+            m = PickMove(captures, captureScores, next_);
+            moveScore = captureScores[next_++];
             if (tableMoveFirst && m == ttMove) continue;
+            if (moveScore < ScoreGoodCapture) {
+                badCaptures[badCount++] = m;
+                continue;
+            }
+        } else if (stage == Quiets) {
+            if (!quietsReady) {
+                // Everything the capture stage did not generate, under-promotions included.
+                MoveList all;
+                b.GenerateMoves(all, false);
+                quietMoves.count = 0;
+                for (int i = 0; i < all.count; ++i) {
+                    Move candidate = all.moves[i];
+                    bool underPromotion =
+                        KindOf(candidate) == Promotion && PromotionOf(candidate) != Queen;
+                    if (!b.IsTactical(candidate) || underPromotion) quietMoves.Add(candidate);
+                }
+                ScoreMoves(b, quietMoves, quietScores, NoMove, ply);
+                quietsReady = true;
+                next_ = 0;
+            }
+            if (next_ >= quietMoves.count) {
+                stage = BadCaptures;
+                next_ = 0;
+                continue;
+            }
+            m = PickMove(quietMoves, quietScores, next_);
+            moveScore = quietScores[next_++];
+            if (tableMoveFirst && m == ttMove) continue;
+        } else {
+            if (next_ >= badCount) break;
+            m = badCaptures[next_++];
         }
         bool quiet = !b.IsTactical(m);
 
