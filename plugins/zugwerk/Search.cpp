@@ -124,6 +124,7 @@ void Search::ScoreMoves(const Board& b, const MoveList& list, int* scores, Move 
             scores[i] = ScoreKiller;
         } else if (m == killers[ply][1]) {
             scores[i] = ScoreKiller - 1;
+
         } else {
             scores[i] = history[b.side][FromOf(m)][ToOf(m)];
         }
@@ -581,7 +582,8 @@ Move Search::Run(const Board& root, const std::vector<Key>& gameKeys, const Sear
             previousBest = bestMove;
             double scale = stableIterations >= 4 ? 0.6 : stableIterations >= 2 ? 0.8 : 1.3;
             if (legal.count == 1) break;
-            if (ElapsedMs() >= std::int64_t(double(limits.optimumMs) * scale * 0.5)) break;
+            // The next iteration takes longer than all before it: start it only early on.
+            if (ElapsedMs() >= std::int64_t(double(limits.optimumMs) * scale * 0.55)) break;
             if (score >= MateBound && depth > 2 * (MateScore - score) + 2) break;
         }
     }

@@ -4,6 +4,13 @@
 
 namespace zugwerk {
 
+namespace {
+
+// Sudden death plans as if this many moves were still to come.
+constexpr std::int64_t SuddenDeathHorizon = 22;
+
+}  // namespace
+
 SearchLimits LimitsForLevel(const Level& level) {
     SearchLimits limits;
     limits.depth =
@@ -31,7 +38,8 @@ SearchLimits LimitsForLevel(const Level& level) {
         maximum = usable * 4 / 5;
     } else {
         // Sudden death plans for a fixed horizon of moves; a period for the moves it has left.
-        std::int64_t horizon = level.movesToGo <= 0 ? 28 : std::min(level.movesToGo, 50) + 1;
+        std::int64_t horizon =
+            level.movesToGo <= 0 ? SuddenDeathHorizon : std::min(level.movesToGo, 50) + 1;
         optimum = usable / horizon + increment * 3 / 4;
         maximum = std::min(optimum * 4, usable / (level.movesToGo <= 0 ? 4 : 2));
         if (maximum < optimum) optimum = maximum;
