@@ -15,6 +15,29 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// True when the file now holds count games and game k reads back whole: what the next
+// start will find.
+bool ReadsBack(const char* path, std::int32_t k, std::int32_t count) {
+    CPgnReader reader;
+    CDatabase database(&reader);
+    if (!database.Open(path) || database.GetIndex().Count() != count) return false;
+    CGame* game = database.GameAt(k);
+    delete game;
+    return game != nullptr;
+}
+
+// Moves a damaged file out of the ring's way under a name of its own, never over another
+// file; false when no name was free or the file could not be moved.
+bool SetAside(const CByteString& path) {
+    for (int i = 0; i < 10; ++i) {
+        CByteString aside(path);
+        aside += ".damaged";
+        if (i > 0) aside += static_cast<char>('0' + i);
+        if (RenameFileByName(path.c_str(), aside.c_str())) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void CAddTimeStamps::Visit(CGameNode* node) {
@@ -68,7 +91,16 @@ void Autosave() {
         k = 0;
     }
     app.settings->SetInt(CurrentAutosaveGameValue, k);
-    if (append || !database.ReplaceGame(k, game)) {
+    if (append) {
+        database.Close();
+        // Text the reader cannot follow (a damaged file) would swallow the game appended
+        // after it, and the next start would not find it. Such a file is kept beside the
+        // ring, and the ring starts again with this game.
+        if (database.AppendGame(path.c_str(), game) && !ReadsBack(path.c_str(), k, n + 1) &&
+            SetAside(path) && database.AppendGame(path.c_str(), game)) {
+            app.settings->SetInt(CurrentAutosaveGameValue, 0);
+        }
+    } else if (!database.ReplaceGame(k, game)) {
         database.Close();
         database.AppendGame(path.c_str(), game);
     }

@@ -106,7 +106,10 @@ bool PlayMove(EngineMove move, std::uint64_t elapsed, bool animate, bool byEngin
 
     view.EnableBack(true);
     view.EnableForward(found->childCount > 0);
-    (app.gamePosition->sideToMove == 0 ? app.whiteTimeUsed : app.blackTimeUsed) += elapsed;
+    // The clocks are the sums of the times stored on the path: a move played again keeps
+    // its first time, so that taking it back later subtracts what was added.
+    (app.gamePosition->sideToMove == 0 ? app.whiteTimeUsed : app.blackTimeUsed) +=
+        found->MoveTime();
     app.gamePosition->MakeMove(move);
     ++app.plyCounter;
     view.ShowMove(move, animate, app.soundEffects, byEngine);
