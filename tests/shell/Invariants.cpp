@@ -30,6 +30,12 @@ std::string CheckInvariants(const CFakeView& view) {
     std::uint64_t white = 0;
     std::uint64_t black = 0;
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        EngineMove moves[MaxMoves];
+        std::uint16_t count = 0;
+        replay.GenerateLegalMoves(moves, &count);
+        bool legal = false;
+        for (std::uint16_t i = 0; i < count; ++i) legal = legal || moves[i] == (*it)->move;
+        if (!legal) return "an illegal move on the path";
         replay.MakeMove((*it)->move);
         ((*it)->move.piece & 8 ? black : white) += (*it)->MoveTime();
     }

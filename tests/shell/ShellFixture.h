@@ -35,6 +35,7 @@ class CFakeView final : public CControllerView {
 
     void ShowMove(EngineMove move, bool animate, bool playSound, bool markAsLast) override {
         shown.push_back({move, animate, playSound, markAsLast});
+        if (markAsLast) CheckEngineMove(move);
     }
     void ShowTakeBack(EngineMove move) override { takenBack.push_back(move); }
     void ClearMarkers() override { ++markersCleared; }
@@ -94,7 +95,30 @@ class CFakeView final : public CControllerView {
         bool markAsLast;
     };
 
+    // An engine move must be legal on the position the engine searched, and the game
+    // must stand exactly where that position and the move lead.
+    void CheckEngineMove(EngineMove move) {
+        ++engineMoves;
+        char fen[FenBufferSize];
+        GlobalSearchInfo().enginePosition.GetFen(fen);
+        CPosition searched;
+        searched.SetFromFen(fen);
+        EngineMove moves[MaxMoves];
+        std::uint16_t count = 0;
+        searched.GenerateLegalMoves(moves, &count);
+        bool legal = false;
+        for (std::uint16_t i = 0; i < count; ++i) legal = legal || moves[i] == move;
+        searched.MakeMove(move);
+        char after[FenBufferSize];
+        char game[FenBufferSize];
+        searched.GetFen(after);
+        AppState().gamePosition->GetFen(game);
+        if (!legal || std::string(after) != game) ++wrongEngineMoves;
+    }
+
     std::vector<Shown> shown;
+    int engineMoves = 0;
+    int wrongEngineMoves = 0;
     std::vector<EngineMove> takenBack;
     std::vector<Animated> animated;
     std::vector<bool> windowInvalidated;
