@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <string>
 
 #include "game/Game.h"
 #include "pgn/PgnGame.h"
@@ -11,6 +11,17 @@
 namespace {
 
 using LifecycleTest = ShellTest;
+
+// True when text has the shape of pattern, where 9 stands for any digit.
+bool HasShape(const char* text, const std::string& pattern) {
+    const std::string t = text;
+    if (t.size() != pattern.size()) return false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const bool digit = t[i] >= '0' && t[i] <= '9';
+        if (pattern[i] == '9' ? !digit : t[i] != pattern[i]) return false;
+    }
+    return true;
+}
 
 // A game of the main line 1. e4 e5 2. Nf3 with the variation 1. d4, as a reader delivers
 // it: no FEN tag unless one is given.
@@ -93,8 +104,7 @@ TEST_F(LifecycleTest, CompleteTagsFillsOnlyWhatIsEmpty) {
     CompleteTags(false);
     EXPECT_EQ(std::string(app->game->GetWhite().c_str()), owner);
     EXPECT_STREQ(app->game->GetBlack().c_str(), "Pawnwise light");
-    EXPECT_TRUE(
-        std::regex_match(app->game->GetDate().c_str(), std::regex(R"(\d{4}\.\d{2}\.\d{2})")));
+    EXPECT_TRUE(HasShape(app->game->GetDate().c_str(), "9999.99.99"));
     EXPECT_TRUE(app->game->GetTag("Time").IsEmpty());
 
     // Black to move: the user is Black.
@@ -125,8 +135,7 @@ TEST_F(LifecycleTest, CompleteTagsAfterMateSetsTheResultButNoPlayers) {
         times += app->game->Tags()[i].name == "Time";
     }
     EXPECT_EQ(times, 1);
-    EXPECT_TRUE(
-        std::regex_match(app->game->GetTag("Time").c_str(), std::regex(R"(\d{2}:\d{2}:\d{2})")));
+    EXPECT_TRUE(HasShape(app->game->GetTag("Time").c_str(), "99:99:99"));
 }
 
 }  // namespace
