@@ -61,7 +61,8 @@ void CBoardView::EndAnimation() {
 }
 
 void CBoardView::SetProgramFolder(const char* folder) {
-    programFolder = folder != nullptr ? folder : "";
+    // An unknown folder (empty) means the working folder, never the file system's root.
+    programFolder = folder != nullptr && *folder != 0 ? folder : ".";
     bitmapFolder = programFolder;
     bitmapFolder += "/bitmaps";
     programFolder += "/";

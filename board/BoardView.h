@@ -135,7 +135,6 @@ class CBoardView {
                     const CBitmap& pieces, int size);
     void FinishAnimationNow();
     void EndAnimation();
-    Point SpriteOrigin() const;
     std::uint8_t ChoosePromotion(std::uint8_t sideToMove);
     void PlaySound(const char* path);
 
