@@ -14,6 +14,7 @@ Magic RookMagics[64];
 Magic BishopMagics[64];
 Bitboard BetweenTable[64][64];
 int DistanceTable[64][64];
+Bitboard QueenRayTable[64];
 
 namespace {
 
@@ -130,6 +131,7 @@ void InitTables() {
     InitMagics(RookMagics, rookTable, RookDirections, RookMagicNumbers);
     InitMagics(BishopMagics, bishopTable, BishopDirections, BishopMagicNumbers);
     for (int a = 0; a < 64; ++a) {
+        QueenRayTable[a] = RookAttacks(a, 0) | BishopAttacks(a, 0);
         for (int b = 0; b < 64; ++b) {
             int df = std::abs(FileOf(a) - FileOf(b));
             int dr = std::abs(RankOf(a) - RankOf(b));

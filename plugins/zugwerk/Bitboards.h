@@ -68,6 +68,7 @@ extern Magic RookMagics[64];
 extern Magic BishopMagics[64];
 extern Bitboard BetweenTable[64][64];  // squares strictly between two aligned squares
 extern int DistanceTable[64][64];      // king steps
+extern Bitboard QueenRayTable[64];     // every square a queen on an empty board reaches
 
 void InitBitboards();
 

@@ -393,7 +393,11 @@ bool Board::MakeMove(Move m, Board& next) const {
     next.side = ~us;
     next.key ^= TurnKey;
     if (us == Black) ++next.fullmoveNumber;
-    if (next.IsAttacked(next.KingSquare(us), ~us)) return false;
+    // Out of check, only the king itself, en passant or a piece on a line with the king can
+    // expose it.
+    bool verify = checked || TypeOf(piece) == King || kind == EnPassant ||
+                  (QueenRayTable[KingSquare(us)] & SquareBit(from));
+    if (verify && next.IsAttacked(next.KingSquare(us), ~us)) return false;
     next.checked = next.IsAttacked(next.KingSquare(~us), us);
     return true;
 }

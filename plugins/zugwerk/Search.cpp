@@ -116,10 +116,8 @@ void Search::ScoreMoves(const Board& b, const MoveList& list, int* scores, Move 
                                                          : TypeOf(b.squares[ToOf(m)]);
             int value = MvvValue[victim] * 16 - TypeOf(b.squares[FromOf(m)]);
             if (KindOf(m) == Promotion) value += MvvValue[Queen] * 16;
-            // Taking something worth at least the taker never loses material.
-            bool good =
-                MvvValue[victim] >= MvvValue[TypeOf(b.squares[FromOf(m)])] || b.SeeAtLeast(m, 0);
-            scores[i] = (good ? ScoreGoodCapture : ScoreBadCapture) + value;
+            // Whether the capture loses material is asked only when it comes up (LosesMaterial).
+            scores[i] = ScoreGoodCapture + value;
         } else if (m == killers[ply][0]) {
             scores[i] = ScoreKiller;
         } else if (m == killers[ply][1]) {
@@ -129,6 +127,16 @@ void Search::ScoreMoves(const Board& b, const MoveList& list, int* scores, Move 
             scores[i] = history[b.side][FromOf(m)][ToOf(m)];
         }
     }
+}
+
+// Taking something worth at least the taker never loses material; otherwise the exchange
+// on the square decides.
+static bool LosesMaterial(const Board& b, Move m) {
+    int victim = KindOf(m) == EnPassant          ? Pawn
+                 : b.squares[ToOf(m)] == NoPiece ? 6
+                                                 : TypeOf(b.squares[ToOf(m)]);
+    if (MvvValue[victim] >= MvvValue[TypeOf(b.squares[FromOf(m)])]) return false;
+    return !b.SeeAtLeast(m, 0);
 }
 
 // Takes the best-scored remaining move to position i: by selection for the first few, which
@@ -221,7 +229,7 @@ int Search::Quiescence(const Board& b, int alpha, int beta, int ply) {
         Move m = PickMove(list, scores, i);
         if (!inCheck) {
             // Q5. Losing captures and captures that cannot lift the score to alpha are skipped.
-            if (scores[i] < ScoreGoodCapture) continue;
+            if (scores[i] < ScoreTableMove && LosesMaterial(b, m)) continue;
             if (KindOf(m) != Promotion) {
                 int victim = KindOf(m) == EnPassant ? Pawn : TypeOf(b.squares[ToOf(m)]);
                 if (standPat + MvvValue[victim] + DeltaMargin <= alpha) continue;
@@ -373,7 +381,7 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
             m = PickMove(captures, captureScores, next_);
             moveScore = captureScores[next_++];
             if (tableMoveFirst && m == ttMove) continue;
-            if (moveScore < ScoreGoodCapture) {
+            if (LosesMaterial(b, m)) {
                 badCaptures[badCount++] = m;
                 continue;
             }
