@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "base/ByteString.h"
+
+class CWindowBase;
+class CBoardView;
+class CDatabase;
+
+// The commands that open the program's dialogs, called by the main window's command table
+// with the main window; each returns 0. They work on AppState() and reach the rest of the
+// main window through the services below.
+
+// What the dialogs use of the main window besides the application state. The window sets
+// them once at start, before the first command.
+struct CDialogServices {
+    // Options reloads its bitmaps; Setup board paints its small board with it.
+    CBoardView* boardView = nullptr;
+    // The shared database: Load game opens the chosen file in it; Save game reopens it when
+    // it holds the file just written.
+    CDatabase* sharedDatabase = nullptr;
+    // Called after the Options sheet has applied its values, so that the window can hand
+    // them to the parts that keep copies (the board view's options).
+    std::function<void()> optionsApplied;
+};
+void SetDialogServices(const CDialogServices& services);
+const CDialogServices& DialogServices();
+
+// 40012: the level and the program options in one sheet; the values apply when it closes.
+std::intptr_t OptionsCommand(CWindowBase& window);
+// The tags of the current game (shown by Save game before the game is written).
+std::intptr_t GameDetailsCommand(CWindowBase& window);
+// 40020: the game as PGN text; a tapped move becomes the current one when it closes.
+std::intptr_t GameMovesCommand(CWindowBase& window);
+// 40049: composes a position and starts a new game from it when it differs.
+std::intptr_t SetupBoard(CWindowBase& window);
+// 40003: replaces the current game by the first game of a chosen PGN file.
+std::intptr_t LoadGameCommand(CWindowBase& window);
+// 40004: writes the current game, after its details, into a file of its own.
+std::intptr_t SaveGameCommand(CWindowBase& window);
+
+// The open dialog of Load game: the chosen path, or empty when the user cancelled.
+CByteString ChooseGameFile(CWindowBase& window);
+
+// The help anchors of the dialogs.
+inline constexpr char OptionsHelpAnchor[] = "Options";
+inline constexpr char GameDetailsHelpAnchor[] = "GameDetails";
+inline constexpr char GameMovesHelpAnchor[] = "GameMoves";
+inline constexpr char SetupBoardHelpAnchor[] = "SetupBoard";
+
+// Whether the pieces of the Setup board position can stand on the board with one of the two
+// sides to move, whatever its rights, en-passant square and side to move say.
+bool BoardAcceptable();
+
+// The messages of Setup board.
+inline constexpr char IllegalPositionMessage[] = "The position isn\xC2\xB4t legal !";
+inline constexpr char NoSideToMoveMessage[] = "Please set side to move !";

@@ -1,0 +1,82 @@
+#include "dialogs/DialogSupport.h"
+
+#include "platform/Paths.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Services.h"
+#include "shell/AppState.h"
+
+namespace {
+
+const CDialogHooks* hooks = nullptr;
+
+// The real procedure of the dialog being run, so that the hook can follow its InitDialog.
+struct CHookedRun {
+    DialogProcedure procedure;
+    void* userData;
+};
+
+std::intptr_t HookedProcedure(CDialog& dialog, const Message& message) {
+    auto* run = static_cast<CHookedRun*>(dialog.UserData());
+    dialog.SetUserData(run->userData);
+    const std::intptr_t result = run->procedure(dialog, message);
+    dialog.SetUserData(run);
+    if (message.kind == MessageKind::InitDialog && hooks != nullptr && hooks->opened &&
+        !dialog.IsEnded()) {
+        // From now on the dialog's own procedure and data serve every message.
+        hooks->opened(dialog);
+    }
+    return result;
+}
+
+}  // namespace
+
+CDialogOpenScope::CDialogOpenScope()
+    : had(HasAppState() && AppState().dialogOpen.exchange(true)) {}
+
+CDialogOpenScope::~CDialogOpenScope() {
+    if (HasAppState()) AppState().dialogOpen = had;
+}
+
+void SetDialogHooks(const CDialogHooks* newHooks) {
+    hooks = newHooks;
+}
+
+int RunProgramDialog(CWindowBase* owner, const DialogTemplate& dialogTemplate,
+                     DialogProcedure procedure, void* userData) {
+    CDialogOpenScope open;
+    if (hooks != nullptr && hooks->opened) {
+        CHookedRun run{procedure, userData};
+        return RunDialog(owner, dialogTemplate, HookedProcedure, &run);
+    }
+    return RunDialog(owner, dialogTemplate, procedure, userData);
+}
+
+void ShowDialogMessage(CWindowBase* owner, const char* text) {
+    CDialogOpenScope open;
+    if (hooks != nullptr && hooks->message) {
+        hooks->message(text);
+        return;
+    }
+    ShowMessageBox(owner, text);
+}
+
+void ShowDialogHelp(const char* anchor) {
+    CByteString page("PawnwiseZorav.htm#");
+    page += anchor;
+    if (hooks != nullptr && hooks->help) {
+        hooks->help(anchor);
+        return;
+    }
+    // The viewer and the help file lie in the program folder; the page reaches the viewer
+    // as one argument, without a shell.
+    CByteString viewer = ProgramFolder();
+    viewer += "/pawnwise-help";
+    const char* arguments[] = {page.c_str()};
+    StartProcess(viewer.c_str(), arguments, 1);
+}
+
+CByteString ChooseDialogFile(CWindowBase* owner, const FileDialogOptions& options) {
+    CDialogOpenScope open;
+    if (hooks != nullptr && hooks->chooseFile) return hooks->chooseFile(options);
+    return ChooseFile(owner, options);
+}

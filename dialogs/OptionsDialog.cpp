@@ -1,0 +1,141 @@
+// The Options sheet: the level and the program options in one page, applied when it closes.
+
+#include <cstring>
+
+#include "board/BoardView.h"
+#include "dialogs/Commands.h"
+#include "dialogs/DialogResources.h"
+#include "dialogs/DialogSupport.h"
+#include "dialogs/DialogText.h"
+#include "engine/Level.h"
+#include "settings/ProgramOptions.h"
+#include "shell/AppState.h"
+
+namespace {
+
+const char* AnimationName(int speed) {
+    for (const CAnimationEntry& entry : AnimationEntries)
+        if (entry.speed == speed) return entry.name;
+    return nullptr;
+}
+
+const char* SquareColourName(int bitmapId) {
+    for (const CSquareColour& colour : SquareColours)
+        if (colour.bitmapId == bitmapId) return colour.name;
+    return nullptr;
+}
+
+const char* PieceSetName(int smallBitmapId, int largeBitmapId) {
+    for (const CPieceSet& set : PieceSets)
+        if (set.smallBitmapId == smallBitmapId && set.largeBitmapId == largeBitmapId)
+            return set.name;
+    return nullptr;
+}
+
+// Chooses the entry that begins with name; a value without a name chooses nothing.
+void SelectByName(CDialog& dialog, int id, const char* name) {
+    if (name != nullptr) SetDialogText(dialog, id, name, true);
+}
+
+void InitPage(CDialog& dialog) {
+    CAppState& app = AppState();
+    for (const CLevelPreset& preset : LevelPresets) dialog.ComboAdd(IdLevel, preset.name);
+    // Only a fixed level can be one of the presets.
+    const int preset = app.level.mode == CLevel::Fixed ? FindLevelPreset(app.level) : -1;
+    dialog.ComboSelect(IdLevel, preset);
+    dialog.SetChecked(IdAutoAnswer, app.autoAnswer);
+    dialog.SetChecked(IdHighlightLastMove, app.highlightLastMove);
+
+    for (const CAnimationEntry& entry : AnimationEntries) dialog.ComboAdd(IdAnimation, entry.name);
+    for (const char* name : SquareColourEntries) dialog.ComboAdd(IdSquareColours, name);
+    for (const CPieceSet& set : PieceSets) dialog.ComboAdd(IdPieceSet, set.name);
+    SelectByName(dialog, IdAnimation, AnimationName(app.animationSpeed));
+    SelectByName(dialog, IdSquareColours, SquareColourName(app.squareBitmapId));
+    SelectByName(dialog, IdPieceSet, PieceSetName(app.smallPieceBitmapId, app.largePieceBitmapId));
+
+    dialog.SetChecked(IdShowMainLine, app.showMainLine);
+    dialog.SetChecked(IdSoundEffects, app.soundEffects);
+}
+
+// Closing the sheet applies the page, whichever way it is closed; texts that match no
+// entry leave their option as it was.
+void ApplyPage(const CDialog& dialog) {
+    CAppState& app = AppState();
+    const int preset = dialog.ComboSelection(IdLevel);
+    if (preset >= 0 && preset < LevelPresetCount)
+        app.level.SetFixed(LevelPresets[preset].plies, LevelPresets[preset].seconds);
+    app.autoAnswer = dialog.IsChecked(IdAutoAnswer);
+    app.highlightLastMove = dialog.IsChecked(IdHighlightLastMove);
+
+    const CByteString animation = GetDialogText(dialog, IdAnimation);
+    for (const CAnimationEntry& entry : AnimationEntries)
+        if (animation == entry.name) app.animationSpeed = entry.speed;
+
+    app.showMainLine = dialog.IsChecked(IdShowMainLine);
+    app.soundEffects = dialog.IsChecked(IdSoundEffects);
+
+    const CByteString colour = GetDialogText(dialog, IdSquareColours);
+    for (const CSquareColour& entry : SquareColours)
+        if (colour == entry.name) app.squareBitmapId = entry.bitmapId;
+
+    const CByteString pieces = GetDialogText(dialog, IdPieceSet);
+    for (const CPieceSet& set : PieceSets) {
+        if (pieces == set.name) {
+            app.smallPieceBitmapId = set.smallBitmapId;
+            app.largePieceBitmapId = set.largeBitmapId;
+        }
+    }
+}
+
+std::intptr_t OptionsProcedure(CDialog& dialog, const Message& message) {
+    switch (message.kind) {
+        case MessageKind::InitDialog:
+            InitPage(dialog);
+            return 1;
+        case MessageKind::Help:
+            ShowDialogHelp(OptionsHelpAnchor);
+            return 1;
+        case MessageKind::Command:
+            switch (message.id) {
+                case IdAutoAnswer:
+                case IdHighlightLastMove:
+                case IdShowMainLine:
+                case IdSoundEffects:
+                    ToggleCheckBox(dialog, message.id);
+                    return 1;
+                case CommandOk:
+                case CommandCancel:
+                    ApplyPage(dialog);
+                    dialog.EndDialog(message.id);
+                    return 1;
+                default:
+                    return 0;
+            }
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+std::intptr_t OptionsCommand(CWindowBase& window) {
+    CAppState& app = AppState();
+    const std::int32_t squares = app.squareBitmapId;
+    const std::int32_t smallPieces = app.smallPieceBitmapId;
+    const std::int32_t largePieces = app.largePieceBitmapId;
+
+    // A search goes on meanwhile; its move waits for the sheet to close.
+    RunProgramDialog(&window, OptionsTemplate, OptionsProcedure, nullptr);
+
+    const bool squaresChanged = app.squareBitmapId != squares;
+    const bool piecesChanged =
+        app.smallPieceBitmapId != smallPieces || app.largePieceBitmapId != largePieces;
+    if (squaresChanged || piecesChanged) {
+        if (CBoardView* view = DialogServices().boardView)
+            view->LoadBitmaps(app.squareBitmapId, app.smallPieceBitmapId, app.largePieceBitmapId);
+        window.Invalidate(nullptr, true);
+    }
+    if (!app.showMainLine) window.Invalidate(app.panelRect, true);
+    if (DialogServices().optionsApplied) DialogServices().optionsApplied();
+    return 0;
+}
