@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "base/ByteString.h"
 
@@ -21,9 +20,6 @@ struct CDialogServices {
     // The shared database: Load game opens the chosen file in it; Save game reopens it when
     // it holds the file just written.
     CDatabase* sharedDatabase = nullptr;
-    // Called after the Options sheet has applied its values, so that the window can hand
-    // them to the parts that keep copies (the board view's options).
-    std::function<void()> optionsApplied;
 };
 void SetDialogServices(const CDialogServices& services);
 const CDialogServices& DialogServices();

@@ -20,8 +20,7 @@ const ControlTemplate OptionsControls[] = {
     {ControlKind::Label, -1, "Animation", 6, 63, 50, 10, StyleNone},
     {ControlKind::ComboList, IdAnimation, nullptr, 60, 61, 94, 56, StyleNone},
     {ControlKind::CheckBox, IdAutoAnswer, "Autoanswer", 6, 84, 148, 10, StyleNone},
-    {ControlKind::CheckBox, IdHighlightLastMove, "Highlight last move", 6, 98, 148, 10,
-     StyleNone},
+    {ControlKind::CheckBox, IdHighlightLastMove, "Highlight last move", 6, 98, 148, 10, StyleNone},
     {ControlKind::CheckBox, IdShowMainLine, "Show mainline", 6, 112, 148, 10, StyleNone},
     {ControlKind::CheckBox, IdSoundEffects, "Sound effects", 6, 126, 148, 10, StyleNone},
     // The page's tab: the sheet has one page and shows its title under it.
@@ -78,14 +77,13 @@ const ControlTemplate SetupPositionControls[] = {
 }  // namespace
 
 // The page is as wide as the handheld's screen (160 units), where the sheet was shown.
-const DialogTemplate OptionsTemplate = {"Pawnwise light", 160,
-                                        162,              OptionsControls,
-                                        CountOf(OptionsControls), FullScreenDone};
-const DialogTemplate GameDetailsTemplate = {"Game details", 140, 141, GameDetailsControls,
-                                            CountOf(GameDetailsControls), FullScreenDone};
-const DialogTemplate GameMovesTemplate = {"Moves", 140, 141, GameMovesControls,
-                                          CountOf(GameMovesControls), FullScreenDone};
-const DialogTemplate SetupBoardTemplate = {"Setup board", 160, 170, SetupBoardControls,
-                                           CountOf(SetupBoardControls), FullScreenDone};
-const DialogTemplate SetupPositionTemplate = {"Setup board", 160, 159, SetupPositionControls,
-                                              CountOf(SetupPositionControls), FullScreenDone};
+const DialogTemplate OptionsTemplate = {
+    "Pawnwise light", 160, 162, OptionsControls, CountOf(OptionsControls), FullScreenDone};
+const DialogTemplate GameDetailsTemplate = {
+    "Game details", 140, 141, GameDetailsControls, CountOf(GameDetailsControls), FullScreenDone};
+const DialogTemplate GameMovesTemplate = {
+    "Moves", 140, 141, GameMovesControls, CountOf(GameMovesControls), FullScreenDone};
+const DialogTemplate SetupBoardTemplate = {
+    "Setup board", 160, 170, SetupBoardControls, CountOf(SetupBoardControls), FullScreenDone};
+const DialogTemplate SetupPositionTemplate = {
+    "Setup board", 160, 159, SetupPositionControls, CountOf(SetupPositionControls), FullScreenDone};

@@ -66,5 +66,4 @@ enum SetupBoardControl : int {
 };
 extern const DialogTemplate SetupBoardTemplate;
 extern const DialogTemplate SetupPositionTemplate;
-inline constexpr const char* EnPassantEntries[] = {"None", "A", "B", "C", "D",
-                                                   "E",    "F", "G", "H"};
+inline constexpr const char* EnPassantEntries[] = {"None", "A", "B", "C", "D", "E", "F", "G", "H"};

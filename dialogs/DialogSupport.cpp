@@ -30,8 +30,7 @@ std::intptr_t HookedProcedure(CDialog& dialog, const Message& message) {
 
 }  // namespace
 
-CDialogOpenScope::CDialogOpenScope()
-    : had(HasAppState() && AppState().dialogOpen.exchange(true)) {}
+CDialogOpenScope::CDialogOpenScope() : had(HasAppState() && AppState().dialogOpen.exchange(true)) {}
 
 CDialogOpenScope::~CDialogOpenScope() {
     if (HasAppState()) AppState().dialogOpen = had;

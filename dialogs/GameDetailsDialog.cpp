@@ -35,8 +35,7 @@ void OfferName(CDialog& dialog, int id, const CByteString& name) {
     dialog.ComboAdd(id, name.c_str());
 }
 
-bool IsProposedName(const CByteString& name, const CByteString& owner,
-                    const CByteString& engine) {
+bool IsProposedName(const CByteString& name, const CByteString& owner, const CByteString& engine) {
     return name == ProgramDisplayName || name == owner || name == engine;
 }
 
@@ -136,8 +135,7 @@ std::intptr_t GameDetailsProcedure(CDialog& dialog, const Message& message) {
         case MessageKind::Command:
             switch (message.id) {
                 case IdExtraTagName:
-                    if (message.notification == NotifySelectionChange)
-                        ShowChosenTag(dialog, state);
+                    if (message.notification == NotifySelectionChange) ShowChosenTag(dialog, state);
                     return 1;
                 case IdExtraTagValue:
                     if (message.notification == NotifyChange) KeepTagValue(dialog, state);

@@ -131,11 +131,9 @@ std::intptr_t OptionsCommand(CWindowBase& window) {
     const bool piecesChanged =
         app.smallPieceBitmapId != smallPieces || app.largePieceBitmapId != largePieces;
     if (squaresChanged || piecesChanged) {
-        if (CBoardView* view = DialogServices().boardView)
-            view->LoadBitmaps(app.squareBitmapId, app.smallPieceBitmapId, app.largePieceBitmapId);
+        if (CBoardView* view = DialogServices().boardView) view->LoadBitmaps();
         window.Invalidate(nullptr, true);
     }
     if (!app.showMainLine) window.Invalidate(app.panelRect, true);
-    if (DialogServices().optionsApplied) DialogServices().optionsApplied();
     return 0;
 }

@@ -31,7 +31,7 @@ constexpr int PaletteHitRight = 184;
 constexpr int PaletteHitBottom = 262;
 constexpr Colour FrameColour = Rgb(255, 0, 0);
 
-const std::uint8_t PaletteColumnPiece[6] = {WhitePawn,  WhiteKnight, WhiteBishop,
+const std::uint8_t PaletteColumnPiece[6] = {WhitePawn, WhiteKnight, WhiteBishop,
                                             WhiteRook, WhiteQueen,  WhiteKing};
 
 struct CFen {
@@ -237,7 +237,8 @@ void StartFromPosition(const CFen& after) {
     app.game->SetTag("FEN", after.text);
     // The move number of the FEN plays no part: the first move is White's or Black's.
     app.game->Root()->ply = app.gamePosition->sideToMove == 0 ? -1 : 0;
-    if (HasEngineThread() && EngineThread().HasEngine()) EngineThread().Entries()->ClearHashtables();
+    if (HasEngineThread() && EngineThread().HasEngine())
+        EngineThread().Entries()->ClearHashtables();
     ControllerView().EnableBack(false);
     ControllerView().EnableForward(false);
 }

@@ -1,0 +1,177 @@
+#include "dialogs/DialogResources.h"
+#include "tests/dialogs/DialogFixture.h"
+
+namespace {
+
+using OptionsTest = DialogTest;
+
+TEST_F(OptionsTest, OpensWithTheListsInOrderAndTheCurrentValuesChosen) {
+    app->level.SetFixed(99, 5);
+    app->animationSpeed = 1;
+    app->squareBitmapId = 140;
+    app->smallPieceBitmapId = 145;
+    app->largePieceBitmapId = 146;
+    app->autoAnswer = false;
+    app->highlightLastMove = true;
+    app->showMainLine = true;
+    app->soundEffects = false;
+    Then([](CDialog& dialog) {
+        EXPECT_EQ(Entries(dialog, IdLevel),
+                  (std::vector<std::string>{"Novice", "Beginner", "Advanced", "1sec/move",
+                                            "2sec/move", "5sec/move", "10sec/move", "15sec/move",
+                                            "30sec/move", "1min/move", "Infinite"}));
+        EXPECT_EQ(Entries(dialog, IdAnimation),
+                  (std::vector<std::string>{"Fast", "Medium", "Slow", "Off"}));
+        EXPECT_EQ(Entries(dialog, IdSquareColours),
+                  (std::vector<std::string>{"Blue", "Brown", "Green", "Grey", "Red"}));
+        EXPECT_EQ(Entries(dialog, IdPieceSet),
+                  (std::vector<std::string>{"Cases", "Leipzig", "Mark"}));
+        EXPECT_EQ(dialog.GetText(IdLevel), "5sec/move");
+        EXPECT_EQ(dialog.GetText(IdAnimation), "Slow");
+        EXPECT_EQ(dialog.GetText(IdSquareColours), "Grey");
+        EXPECT_EQ(dialog.GetText(IdPieceSet), "Mark");
+        EXPECT_FALSE(dialog.IsChecked(IdAutoAnswer));
+        EXPECT_TRUE(dialog.IsChecked(IdHighlightLastMove));
+        EXPECT_TRUE(dialog.IsChecked(IdShowMainLine));
+        EXPECT_FALSE(dialog.IsChecked(IdSoundEffects));
+        Help(dialog);
+        Command(dialog, CommandOk);
+    });
+    OptionsCommand(*window);
+    EXPECT_EQ(helpAnchors, std::vector<std::string>{"Options"});
+    EXPECT_TRUE(dialogOpenSeen);
+    EXPECT_FALSE(app->dialogOpen);
+    // Nothing changed: no repaint, every value as it was.
+    EXPECT_TRUE(window->UpdateRect().IsEmpty());
+    EXPECT_EQ(app->level.fixedSeconds, 5);
+    EXPECT_EQ(app->animationSpeed, 1);
+    EXPECT_EQ(app->squareBitmapId, 140);
+    EXPECT_EQ(app->smallPieceBitmapId, 145);
+    EXPECT_FALSE(app->autoAnswer);
+    EXPECT_TRUE(app->highlightLastMove);
+    EXPECT_FALSE(app->soundEffects);
+}
+
+TEST_F(OptionsTest, ValuesOutsideTheTablesChooseNothingAndSurviveClosing) {
+    app->level.SetTournament(40, 7200, 20, 3600, 0, 1800);
+    app->animationSpeed = 7;
+    app->squareBitmapId = 999;
+    app->smallPieceBitmapId = 135;
+    app->largePieceBitmapId = 144;  // a mixed pair is no set
+    Then([](CDialog& dialog) {
+        // The tournament level is no preset, although its fixed values match "Novice".
+        EXPECT_EQ(dialog.ComboSelection(IdLevel), -1);
+        EXPECT_EQ(dialog.ComboSelection(IdAnimation), -1);
+        EXPECT_EQ(dialog.ComboSelection(IdSquareColours), -1);
+        EXPECT_EQ(dialog.ComboSelection(IdPieceSet), -1);
+        Command(dialog, CommandOk);
+    });
+    OptionsCommand(*window);
+    EXPECT_EQ(app->level.mode, CLevel::Tournament);
+    EXPECT_EQ(app->level.seconds1, 7200);
+    EXPECT_EQ(app->animationSpeed, 7);
+    EXPECT_EQ(app->squareBitmapId, 999);
+    EXPECT_EQ(app->largePieceBitmapId, 144);
+}
+
+struct OptionsChange {
+    const char* name;
+    std::function<void(CDialog&)> user;
+    std::function<void(const CAppState&)> check;
+    bool repaintsBoard;
+};
+
+class OptionsChangeTest : public DialogTest, public ::testing::WithParamInterface<int> {};
+
+const OptionsChange Changes[] = {
+    {"Leipzig pieces", [](CDialog& d) { Choose(d, IdPieceSet, "Leipzig"); },
+     [](const CAppState& a) {
+         EXPECT_EQ(a.smallPieceBitmapId, 142);
+         EXPECT_EQ(a.largePieceBitmapId, 144);
+     },
+     true},
+    {"red squares", [](CDialog& d) { Choose(d, IdSquareColours, "Red"); },
+     [](const CAppState& a) { EXPECT_EQ(a.squareBitmapId, 141); }, true},
+    {"animation off", [](CDialog& d) { Choose(d, IdAnimation, "Off"); },
+     [](const CAppState& a) { EXPECT_EQ(a.animationSpeed, 0); }, false},
+    {"a preset", [](CDialog& d) { Choose(d, IdLevel, "1min/move"); },
+     [](const CAppState& a) {
+         EXPECT_EQ(a.level.mode, CLevel::Fixed);
+         EXPECT_EQ(a.level.fixedPlies, 99);
+         EXPECT_EQ(a.level.fixedSeconds, 60);
+     },
+     false},
+    {"four boxes",
+     [](CDialog& d) {
+         for (int id :
+              {IdAutoAnswer, IdHighlightLastMove, IdSoundEffects, IdSoundEffects, IdSoundEffects})
+             Command(d, id);
+     },
+     [](const CAppState& a) {
+         EXPECT_FALSE(a.autoAnswer);
+         EXPECT_TRUE(a.highlightLastMove);
+         EXPECT_FALSE(a.soundEffects);
+         EXPECT_TRUE(a.showMainLine);
+     },
+     false},
+};
+
+// Every way of closing the sheet applies the page: there is no path that restores.
+TEST_P(OptionsChangeTest, AppliesWhenClosedWithDoneOrCancel) {
+    for (int close : {CommandOk, CommandCancel}) {
+        const OptionsChange& change = Changes[GetParam()];
+        SCOPED_TRACE(change.name);
+        app->LoadOptions();
+        app->level.SetFixed(2, CLevel::NoTimeLimit);
+        window->Validate();
+        Then([&](CDialog& dialog) {
+            change.user(dialog);
+            Command(dialog, close);
+        });
+        OptionsCommand(*window);
+        change.check(*app);
+        EXPECT_EQ(window->UpdateRect() == window->ClientRect(), change.repaintsBoard);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, OptionsChangeTest, ::testing::Range(0, 5));
+
+TEST_F(OptionsTest, NewPiecesAreDrawnAtOnceAndKeptForTheNextStart) {
+    Then([](CDialog& dialog) {
+        Choose(dialog, IdPieceSet, "Leipzig");
+        Command(dialog, CommandOk);
+    });
+    OptionsCommand(*window);
+    CBitmap leipzig;
+    ASSERT_TRUE(LoadBoardBitmap(leipzig, board->BitmapFolder().c_str(), 144));
+    EXPECT_EQ(board->Bitmaps().largePieces.Pixel(15 + 30 * 5, 15), leipzig.Pixel(15 + 30 * 5, 15));
+    app.reset();  // saves the options
+    app = std::make_unique<CAppState>();
+    EXPECT_EQ(app->largePieceBitmapId, 144);
+    EXPECT_EQ(app->smallPieceBitmapId, 142);
+}
+
+TEST_F(OptionsTest, MainLineOffClearsThePanel) {
+    app->panelRect = Rect{0, 240, 240, 294};
+    Then([](CDialog& dialog) {
+        Command(dialog, IdShowMainLine);
+        Command(dialog, CommandOk);
+    });
+    OptionsCommand(*window);
+    EXPECT_FALSE(app->showMainLine);
+    EXPECT_EQ(window->UpdateRect(), (Rect{0, 240, 240, 294}));
+}
+
+// The sheet leaves a running search alone: its move waits for the sheet to close.
+TEST_F(OptionsTest, LeavesTheSearchAndItsReplyAlone) {
+    app->autoReply = true;
+    Then([this](CDialog& dialog) {
+        EXPECT_TRUE(app->dialogOpen);
+        Command(dialog, CommandOk);
+    });
+    OptionsCommand(*window);
+    EXPECT_TRUE(app->autoReply);
+    EXPECT_FALSE(app->dialogOpen);
+}
+
+}  // namespace
