@@ -12,6 +12,26 @@ namespace {
 bool Adopt(PlatformSurface*& surface, QImage image) {
     if (image.isNull()) return false;
     if (surface == nullptr) surface = new PlatformSurface;
+    surface->alpha.clear();
+    if (image.hasAlphaChannel()) {
+        // Colours stay as they are (not premultiplied), so the key colour survives; the
+        // alpha goes beside them.
+        QImage withAlpha = image.convertToFormat(QImage::Format_ARGB32);
+        bool partial = false;
+        std::vector<std::uint8_t> alpha;
+        alpha.reserve(static_cast<std::size_t>(withAlpha.width()) *
+                      static_cast<std::size_t>(withAlpha.height()));
+        for (int y = 0; y < withAlpha.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(withAlpha.constScanLine(y));
+            for (int x = 0; x < withAlpha.width(); ++x) {
+                auto a = static_cast<std::uint8_t>(qAlpha(line[x]));
+                partial = partial || a != 255;
+                alpha.push_back(a);
+            }
+        }
+        image = withAlpha;
+        if (partial) surface->alpha = std::move(alpha);
+    }
     surface->image = image.convertToFormat(SurfaceFormat());
     return !surface->image.isNull();
 }

@@ -24,25 +24,41 @@ CByteString ChooseFile(CWindowBase* owner, const FileDialogOptions& options) {
     if (options.defaultExtension != nullptr)
         dialog.setDefaultSuffix(Widen(options.defaultExtension));
     if (options.startFolder != nullptr) dialog.setDirectory(Widen(options.startFolder));
-    if (options.save) {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.confirmOverwrite);
-    } else {
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(options.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    }
+    // The dialog never checks or confirms by itself: the extension is added first, and the
+    // checks must see the name with it.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(options.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setModal(true);
     for (;;) {
         if (dialog.exec() != QDialog::Accepted) return CByteString();
         QStringList files = dialog.selectedFiles();
         if (files.isEmpty()) return CByteString();
         QString path = files.first();
-        if (options.save && options.confirmCreate && !QFileInfo::exists(path)) {
-            QString question = QFileInfo(path).fileName() +
-                               QStringLiteral(" does not exist.\nDo you want to create it?");
-            if (!AskYesNo(owner, Narrow(question).c_str())) continue;
+        QFileInfo info(path);
+        if (options.defaultExtension != nullptr && *options.defaultExtension != '\0' &&
+            !info.fileName().contains('.')) {
+            path += '.' + Widen(options.defaultExtension);
+            info = QFileInfo(path);
         }
+        if (info.isDir()) continue;
+        QString name = info.fileName();
+        if (!options.save && options.mustExist && !info.exists()) {
+            ShowMessageBox(owner, Narrow(name + QStringLiteral("\nFile not found.\nCheck the file "
+                                                               "name and try again."))
+                                      .c_str());
+            continue;
+        }
+        if (options.save && options.confirmOverwrite && info.exists() &&
+            !AskYesNo(owner, Narrow(name + QStringLiteral(" already exists.\nDo you want to "
+                                                          "replace it?"))
+                                 .c_str()))
+            continue;
+        if (options.save && options.confirmCreate && !info.exists() &&
+            !AskYesNo(owner, Narrow(name + QStringLiteral(" does not exist.\nDo you want to "
+                                                          "create it?"))
+                                 .c_str()))
+            continue;
         return Narrow(path);
     }
 }

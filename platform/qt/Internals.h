@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <atomic>
 #include <map>
+#include <vector>
 
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/WindowBase.h"
@@ -21,8 +22,12 @@ class FramebufferWidget;
 
 // A surface that device contexts draw on: a bitmap's image or a window's framebuffer. For a
 // window, every change is passed on so that the screen follows.
+// A bitmap loaded from a file with partial transparency also keeps its alpha, one byte per
+// pixel (empty when opaque): transparent transfers blend its soft edges. Drawing on the
+// surface drops the alpha, leaving the colour key alone in charge.
 struct PlatformSurface {
     QImage image;
+    std::vector<std::uint8_t> alpha;
     FramebufferWidget* view = nullptr;
     void Changed(const QRect& rect);
 };

@@ -228,11 +228,21 @@ bool CWindow::CreateToolbar(const CBitmap& strip, int cellWidth, int cellHeight,
     for (int i = 0; i < count; ++i) {
         QImage cell = image.copy(i * cellWidth, 0, cellWidth, cellHeight)
                           .convertToFormat(QImage::Format_ARGB32);
-        // The key colour is the bar showing through.
+        // The key colour is the bar showing through; soft edges keep their alpha.
+        const std::vector<std::uint8_t>& alpha = strip.Surface()->alpha;
         for (int y = 0; y < cell.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(cell.scanLine(y));
-            for (int x = 0; x < cell.width(); ++x)
-                if ((line[x] & 0xFFFFFFu) == TransparentColour) line[x] = 0;
+            for (int x = 0; x < cell.width(); ++x) {
+                int sourceX = i * cellWidth + x;
+                if ((line[x] & 0xFFFFFFu) == TransparentColour) {
+                    line[x] = 0;
+                } else if (!alpha.empty() && sourceX < image.width() && y < image.height()) {
+                    int a = alpha[static_cast<std::size_t>(y) *
+                                      static_cast<std::size_t>(image.width()) +
+                                  static_cast<std::size_t>(sourceX)];
+                    line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), a);
+                }
+            }
         }
         QPixmap pixmap = QPixmap::fromImage(cell.scaled(
             cellWidth * zoom, cellHeight * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation));

@@ -26,6 +26,7 @@ int DivideDown(double value, int zoom) {
 }  // namespace
 
 void PlatformSurface::Changed(const QRect& rect) {
+    alpha.clear();
     if (view != nullptr) view->update(view->ToScreen(rect));
 }
 

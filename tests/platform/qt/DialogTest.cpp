@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -343,7 +344,37 @@ TEST(DialogTest, SaveFileDialogAddsTheExtensionAndAsksBeforeCreating) {
     EXPECT_FALSE(watchdog.fired);
     EXPECT_EQ(title, "New file");
     EXPECT_TRUE(asked);
-    EXPECT_EQ(chosen, (folder + "/game.pgn").toUtf8().constData());
+    EXPECT_EQ(std::string(chosen.c_str()), (folder + "/game.pgn").toStdString());
+
+    // An existing file typed without its extension is the one the question names; answering
+    // No brings the dialog back, and cancelling it then gives the empty text.
+    QFile existing(folder + "/old.pgn");
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    QStringList questions;
+    int fileDialogs = 0;
+    QTimer driver;
+    driver.setInterval(30);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            questions << box->text();
+            box->button(QMessageBox::No)->click();
+        } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            if (++fileDialogs == 1) {
+                auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+                name->setText("old");
+                QTest::keyClick(name, Qt::Key_Return);
+            } else {
+                QTest::keyClick(files, Qt::Key_Escape);
+            }
+        }
+    });
+    driver.start();
+    EXPECT_TRUE(ChooseFile(nullptr, options).IsEmpty());
+    driver.stop();
+    EXPECT_EQ(fileDialogs, 2);
+    EXPECT_EQ(questions, QStringList{"old.pgn already exists.\nDo you want to replace it?"});
 
     // Cancelling gives the empty text.
     QTimer::singleShot(100, [] {

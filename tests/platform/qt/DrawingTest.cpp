@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <vector>
 
 #include "platform/qt/Text.h"
@@ -147,4 +148,33 @@ TEST(DrawingTest, BitmapsLoadFromPixelsAndFiles) {
     CDeviceContext dc(loaded);  // drawing on an empty bitmap does nothing
     dc.FillRect(Rect{0, 0, 5, 5}, Black);
     EXPECT_EQ(dc.Pixel(0, 0), 0u);
+}
+
+TEST(DrawingTest, SoftEdgesOfLoadedBitmapsBlendAndTheKeyStaysOut) {
+    QImage image(3, 1, QImage::Format_ARGB32);
+    image.setPixel(0, 0, qRgba(192, 192, 192, 0));  // key, fully transparent
+    image.setPixel(1, 0, qRgba(255, 0, 0, 128));    // a soft edge
+    image.setPixel(2, 0, qRgba(255, 0, 0, 255));
+    std::string path = testing::TempDir() + "/soft.png";
+    ASSERT_TRUE(image.save(QString::fromStdString(path)));
+    CBitmap soft;
+    ASSERT_TRUE(soft.LoadFile(path.c_str()));
+    CBitmap target;
+    ASSERT_TRUE(target.Create(3, 1, Rgb(0, 0, 255)));
+    CDeviceContext dc(target);
+    dc.CopyTransparent(0, 0, 3, 1, soft, 0, 0);
+    EXPECT_EQ(dc.Pixel(0, 0), Rgb(0, 0, 255));
+    EXPECT_EQ(dc.Pixel(1, 0), Rgb(128, 0, 127));
+    EXPECT_EQ(dc.Pixel(2, 0), Rgb(255, 0, 0));
+
+    // The committed piece strip over a square: never a pixel of the key colour.
+    CBitmap pieces;
+    ASSERT_TRUE(pieces.LoadFile(PAWNWISE_TEST_DATA "/../../resources/bitmaps/116.png"));
+    ASSERT_EQ(pieces.Width(), 360);
+    CBitmap square;
+    ASSERT_TRUE(square.Create(360, 30, Rgb(181, 136, 99)));
+    CDeviceContext squareDc(square);
+    squareDc.CopyTransparent(0, 0, 360, 30, pieces, 0, 0);
+    EXPECT_EQ(CountColour(squareDc, square.Bounds(), TransparentColour), 0);
+    EXPECT_LT(CountColour(squareDc, square.Bounds(), Rgb(181, 136, 99)), 360 * 30);
 }
