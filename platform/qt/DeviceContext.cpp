@@ -82,7 +82,7 @@ void CDeviceContext::FillRect(const Rect& rect, Colour colour) {
         auto* line = reinterpret_cast<QRgb*>(surface->image.scanLine(y));
         std::fill(line + r.left, line + r.right, value);
     }
-    surface->Changed(ToQRect(r));
+    surface->Changed(showAtOnce, ToQRect(r));
 }
 
 void CDeviceContext::Rectangle(const Rect& rect) {
@@ -141,7 +141,7 @@ void CDeviceContext::Polygon(const Point* points, int count) {
                                                             : QBrush(Qt::NoBrush));
         painter.drawPolygon(polygon, Qt::OddEvenFill);
     }
-    surface->Changed(BoundsOf(points, count, pen.width));
+    surface->Changed(showAtOnce, BoundsOf(points, count, pen.width));
 }
 
 void CDeviceContext::Polyline(const Point* points, int count) {
@@ -158,7 +158,7 @@ void CDeviceContext::Polyline(const Point* points, int count) {
         else
             painter.drawPolyline(polygon);
     }
-    surface->Changed(BoundsOf(points, count, pen.width));
+    surface->Changed(showAtOnce, BoundsOf(points, count, pen.width));
 }
 
 void CDeviceContext::DrawText(const char* text, const Rect& rect, unsigned flags) {
@@ -186,7 +186,7 @@ void CDeviceContext::DrawText(const char* text, const Rect& rect, unsigned flags
         }
         painter.drawText(area, alignment, wide, &drawn);
     }
-    surface->Changed((flags & TextNoClip) != 0 ? drawn.united(area) : area);
+    surface->Changed(showAtOnce, (flags & TextNoClip) != 0 ? drawn.united(area) : area);
 }
 
 Point CDeviceContext::MeasureText(const char* text) const {
@@ -252,7 +252,7 @@ void CDeviceContext::Copy(int x, int y, int width, int height, const CDeviceCont
                         reinterpret_cast<const QRgb*>(from.constScanLine(sourceY + row)) + sourceX,
                         static_cast<std::size_t>(width) * sizeof(QRgb));
     }
-    surface->Changed(QRect(x, y, width, height));
+    surface->Changed(showAtOnce, QRect(x, y, width, height));
 }
 
 void CDeviceContext::Copy(int x, int y, int width, int height, const CBitmap& source, int sourceX,
@@ -294,7 +294,7 @@ void CDeviceContext::CopyTransparent(int x, int y, int width, int height, const 
             }
         }
     }
-    surface->Changed(QRect(x, y, width, height));
+    surface->Changed(showAtOnce, QRect(x, y, width, height));
 }
 
 Colour CDeviceContext::Pixel(int x, int y) const {

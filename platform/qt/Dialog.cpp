@@ -214,6 +214,10 @@ int RunDialog(CWindowBase* owner, const DialogTemplate& dialogTemplate, DialogPr
     QPalette palette = frame->palette();
     palette.setColor(QPalette::Window, Qt::white);
     frame->setPalette(palette);
+    // Check marks grow with the zoom like the text beside them.
+    frame->setStyleSheet(QStringLiteral("QCheckBox::indicator, QRadioButton::indicator "
+                                        "{ width: %1px; height: %1px; }")
+                             .arg(9 * zoom));
 
     impl->SetFramebufferSize(width, height);
     auto* view = new FramebufferWidget(&dialog, &impl->surface, frame);
@@ -426,6 +430,8 @@ int RunDialog(CWindowBase* owner, const DialogTemplate& dialogTemplate, DialogPr
     Message init;
     init.kind = MessageKind::InitDialog;
     dialog.Send(init);
+    // A dialog that shows paints its client area first, as any window that appears.
+    dialog.Invalidate(nullptr, false);
     if (!dialog.ended) frame->exec();
     int result = dialog.controls->result;
     impl->postTarget.store(nullptr);

@@ -29,7 +29,10 @@ struct PlatformSurface {
     QImage image;
     std::vector<std::uint8_t> alpha;
     FramebufferWidget* view = nullptr;
-    void Changed(const QRect& rect);
+    // With showAtOnce the screen is brought up to date before the call returns (drawing
+    // outside painting, which a handler may follow with a sleep); otherwise at the next
+    // turn of the message loop.
+    void Changed(bool showAtOnce, const QRect& rect);
 };
 
 QImage::Format SurfaceFormat();

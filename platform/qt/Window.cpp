@@ -159,6 +159,8 @@ void CWindow::Show() {
     if (destroyed) return;
     frame->mainFrame->show();
     if (impl->view != nullptr) impl->view->setFocus();
+    // A window that appears needs its paint, as on the handheld.
+    Invalidate(nullptr, false);
 }
 
 void CWindow::BringToFront() {

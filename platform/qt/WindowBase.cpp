@@ -25,9 +25,16 @@ int DivideDown(double value, int zoom) {
 
 }  // namespace
 
-void PlatformSurface::Changed(const QRect& rect) {
+void PlatformSurface::Changed(bool showAtOnce, const QRect& rect) {
     alpha.clear();
-    if (view != nullptr) view->update(view->ToScreen(rect));
+    if (view == nullptr) return;
+    if (showAtOnce && view->isVisible()) {
+        view->repaint(view->ToScreen(rect));
+        // The display connection is otherwise flushed only when the loop turns again.
+        QGuiApplication::sync();
+    } else {
+        view->update(view->ToScreen(rect));
+    }
 }
 
 // ---- FramebufferWidget
@@ -219,7 +226,7 @@ void CWindowBase::UpdateNow() {
 }
 
 CDeviceContext CWindowBase::DeviceContext() {
-    return CDeviceContext(&impl->surface);
+    return CDeviceContext(&impl->surface, true);
 }
 
 bool CWindowBase::SetTimer(int id, int periodMilliseconds) {

@@ -35,8 +35,10 @@ enum TextFlags : unsigned {
 // A device context draws on one surface: a window's framebuffer (see CWindowBase) or an
 // off-screen bitmap. It is a small value that holds the drawing state: pen, brush, text
 // colour, text background, font and a clip rectangle. Creating and dropping one is cheap; it
-// must not outlive its surface. Drawing on a window's framebuffer shows on the screen at once,
-// whether or not a paint message is being handled.
+// must not outlive its surface. Drawing on a window's framebuffer reaches the screen whether or
+// not a paint message is being handled: a context from CWindowBase::DeviceContext shows each
+// call at once (so drawing followed by a sleep is seen), a Paint message's context when the
+// message has been handled.
 //
 // A new context has the defaults of the handheld: a black pen of width 1, a white brush, black
 // text drawn on a transparent background, the default font (11 pixels), no clipping beyond the
@@ -47,7 +49,10 @@ class CDeviceContext {
     CDeviceContext() = default;
     // A context on a bitmap; the bitmap must stay alive and must not be moved while it is used.
     explicit CDeviceContext(CBitmap& bitmap);
-    explicit CDeviceContext(PlatformSurface* surface) : surface(surface) {}
+    // A context on a surface of the platform; with showAtOnce every drawing call also brings
+    // the screen up to date before it returns (CWindowBase::DeviceContext makes these).
+    explicit CDeviceContext(PlatformSurface* surface, bool showAtOnce = false)
+        : surface(surface), showAtOnce(showAtOnce) {}
 
     bool IsValid() const { return surface != nullptr; }
     int Width() const;
@@ -97,6 +102,7 @@ class CDeviceContext {
 
   private:
     PlatformSurface* surface = nullptr;
+    bool showAtOnce = false;
     Pen pen;
     Brush brush;
     Colour textColour = Black;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QScreen>
 #include <QTest>
 #include <QToolBar>
 #include <QWidget>
@@ -106,6 +108,24 @@ TEST(WindowTest, StylusPointsAreDividedByTheZoom) {
     EXPECT_EQ(stylus[1].kind, MessageKind::StylusUp);
     EXPECT_EQ(stylus[1].point.x, 60);
     EXPECT_EQ(stylus[1].point.y, 40);
+}
+
+TEST(WindowTest, DrawingOutsidePaintingReachesTheScreenBeforeTheCallReturns) {
+    Log log;
+    auto window = MakeWindow(log);
+    window->Show();
+    QWidget* frame = window->Internals()->topLevel;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    PumpMessages(20);
+    QWidget* view = ViewOf(*window);
+    QPoint origin = view->mapTo(frame, QPoint(0, 0));
+    // No message is handled between the drawing and the look at the screen, as when a handler
+    // draws and then sleeps.
+    CDeviceContext dc = window->DeviceContext();
+    dc.FillRect(Rect{10, 10, 20, 20}, Rgb(200, 0, 0));
+    QImage screen = QGuiApplication::primaryScreen()->grabWindow(frame->winId()).toImage();
+    EXPECT_EQ(screen.pixel(origin + QPoint(2 * 15, 2 * 15)) & 0xFFFFFFu, Rgb(200, 0, 0));
+    EXPECT_EQ(screen.pixel(origin + QPoint(2 * 25, 2 * 25)) & 0xFFFFFFu, log.paintColour);
 }
 
 TEST(WindowTest, TimersFireByIdUntilKilled) {
