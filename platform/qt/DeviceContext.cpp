@@ -268,31 +268,11 @@ void CDeviceContext::CopyTransparent(int x, int y, int width, int height, const 
     QImage& to = surface->image;
     // A copy guards against a bitmap drawn transparently onto itself.
     QImage part = from.copy(sourceX, sourceY, width, height);
-    const std::vector<std::uint8_t>& alpha = source.Surface()->alpha;
     for (int row = 0; row < height; ++row) {
         const auto* in = reinterpret_cast<const QRgb*>(part.constScanLine(row));
         auto* out = reinterpret_cast<QRgb*>(to.scanLine(y + row)) + x;
-        const std::uint8_t* coverage = alpha.empty()
-                                           ? nullptr
-                                           : alpha.data() +
-                                                 static_cast<std::size_t>(sourceY + row) *
-                                                     static_cast<std::size_t>(from.width()) +
-                                                 static_cast<std::size_t>(sourceX);
-        for (int column = 0; column < width; ++column) {
-            if ((in[column] & 0xFFFFFFu) == TransparentColour) continue;
-            int a = coverage != nullptr ? coverage[column] : 255;
-            if (a == 255) {
-                out[column] = in[column];
-            } else if (a > 0) {
-                // A soft edge: the piece's own colour over what is there.
-                auto mix = [a](int over, int under) {
-                    return (over * a + under * (255 - a) + 127) / 255;
-                };
-                out[column] = qRgb(mix(qRed(in[column]), qRed(out[column])),
-                                   mix(qGreen(in[column]), qGreen(out[column])),
-                                   mix(qBlue(in[column]), qBlue(out[column])));
-            }
-        }
+        for (int column = 0; column < width; ++column)
+            if ((in[column] & 0xFFFFFFu) != TransparentColour) out[column] = in[column];
     }
     surface->Changed(showAtOnce, QRect(x, y, width, height));
 }

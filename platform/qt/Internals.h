@@ -23,8 +23,8 @@ class FramebufferWidget;
 // A surface that device contexts draw on: a bitmap's image or a window's framebuffer. For a
 // window, every change is passed on so that the screen follows.
 // A bitmap loaded from a file with partial transparency also keeps its alpha, one byte per
-// pixel (empty when opaque): transparent transfers blend its soft edges. Drawing on the
-// surface drops the alpha, leaving the colour key alone in charge.
+// pixel (empty when opaque), for the toolbar's icons; transfers go by the colour key alone.
+// Drawing on the surface drops the alpha.
 struct PlatformSurface {
     QImage image;
     std::vector<std::uint8_t> alpha;

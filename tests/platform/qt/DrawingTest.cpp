@@ -150,7 +150,7 @@ TEST(DrawingTest, BitmapsLoadFromPixelsAndFiles) {
     EXPECT_EQ(dc.Pixel(0, 0), 0u);
 }
 
-TEST(DrawingTest, SoftEdgesOfLoadedBitmapsBlendAndTheKeyStaysOut) {
+TEST(DrawingTest, LoadedBitmapsGoByTheKeyAloneWhateverTheirAlpha) {
     QImage image(3, 1, QImage::Format_ARGB32);
     image.setPixel(0, 0, qRgba(192, 192, 192, 0));  // key, fully transparent
     image.setPixel(1, 0, qRgba(255, 0, 0, 128));    // a soft edge
@@ -164,7 +164,7 @@ TEST(DrawingTest, SoftEdgesOfLoadedBitmapsBlendAndTheKeyStaysOut) {
     CDeviceContext dc(target);
     dc.CopyTransparent(0, 0, 3, 1, soft, 0, 0);
     EXPECT_EQ(dc.Pixel(0, 0), Rgb(0, 0, 255));
-    EXPECT_EQ(dc.Pixel(1, 0), Rgb(128, 0, 127));
+    EXPECT_EQ(dc.Pixel(1, 0), Rgb(255, 0, 0));  // hard edges: the key alone decides
     EXPECT_EQ(dc.Pixel(2, 0), Rgb(255, 0, 0));
 
     // The committed piece strip over a square: never a pixel of the key colour.
