@@ -30,8 +30,6 @@ void PlatformSurface::Changed(bool showAtOnce, const QRect& rect) {
     if (view == nullptr) return;
     if (showAtOnce && view->isVisible()) {
         view->repaint(view->ToScreen(rect));
-        // The display connection is otherwise flushed only when the loop turns again.
-        QGuiApplication::sync();
     } else {
         view->update(view->ToScreen(rect));
     }
