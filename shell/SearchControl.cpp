@@ -188,6 +188,10 @@ void DiscardSearch() {
     if (HasAppState()) AppState().autoReply = false;
     NoteGameChanged();
     StopSearch();
+    // No search runs now. One that ended before (its move waiting for the main thread)
+    // is dropped by its ticket, so the next search may play again; a search that was
+    // stopped has set the flag already.
+    if (HasAppState()) AppState().autoReply = true;
 }
 
 void DeliverEngineResult(std::uint32_t ticket) {

@@ -114,6 +114,12 @@ TEST_F(EngineControllerTest, AResultThatArrivesAfterTheUserSteppedBackIsDropped)
     EXPECT_EQ(app->plyCounter, 1);
     EXPECT_EQ(MainLine(), "e4 e5");
     EXPECT_EQ(CheckInvariants(view), "");
+
+    // The engine answers the next move as usual.
+    Script("move", "e7e6");
+    PlayUserMove(MoveOf("d2d4"), false);
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(MainLine(), "d4 e6");
 }
 
 TEST_F(EngineControllerTest, MoveNowStartsTheEngineOrPlaysItsBestMoveSoFar) {

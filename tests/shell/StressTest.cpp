@@ -70,7 +70,7 @@ TEST_F(StressTest, RandomCommandsKeepTheGameConsistent) {
     }
     ASSERT_TRUE(RunUntilIdle());
     EXPECT_EQ(CheckInvariants(view), "");
-    EXPECT_GT(view.engineMoves, 20);  // the engine did get to play
+    EXPECT_GT(view.engineMoves, 50);  // the engine did get to play
     EXPECT_EQ(view.wrongEngineMoves, 0);
 }
 
