@@ -7,21 +7,9 @@
 #include "base/ByteString.h"
 #include "engine/Level.h"
 #include "engine/PluginInterface.h"
+#include "platform/ui/Geometry.h"
 #include "rules/Position.h"
 #include "settings/Settings.h"
-
-#if __has_include("platform/ui/Geometry.h")
-#include "platform/ui/Geometry.h"
-#else
-// The drawing API's rectangle, until the platform's own header is there: exclusive right
-// and bottom edges.
-struct Rect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
-#endif
 
 class CGame;
 class CGameNode;
