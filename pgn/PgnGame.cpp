@@ -118,32 +118,40 @@ void CPgnGame::MoveOf(CGameNode* node, CByteString& out) {
 }
 
 void CPgnGame::ResultText(CByteString& out) {
+    // The movetext ends in a game termination marker; a "Result" tag that holds anything
+    // else (edited by hand, or read from a damaged file) would make the text unreadable,
+    // so it ends with "*" like a game without a result.
     const CByteString result = GetResult();
+    const bool marker = result == "1-0" || result == "0-1" || result == "1/2-1/2" || result == "*";
     Wrap(" ", out);
-    Wrap(result.IsEmpty() ? "*" : result.c_str(), out);
+    Wrap(marker ? result.c_str() : "*", out);
     out.Append("\r\n");
 }
 
 void CPgnGame::Wrap(const char* text, CByteString& out) {
+    // Words are never cut: a break inside a word would end up in a comment's text when
+    // the file is read back, so that every later write would differ. A CR LF pair counts
+    // as one line break, written as one blank, for the same reason.
     const std::int32_t shortWord = lineWidth / 3;
     const char* p = text;
     while (*p != '\0') {
-        // A word: one character, then everything up to the next blank or line end.
-        const char* wordEnd = p + 1;
+        // A word: one character (a line break there becomes a blank), then everything up
+        // to the next blank or line break.
+        const bool lineBreak = *p == '\r' || *p == '\n';
+        const char* wordEnd = p + ((p[0] == '\r' && p[1] == '\n') ? 2 : 1);
+        const std::int32_t first = static_cast<std::int32_t>(wordEnd - p);
         while (*wordEnd != '\0' && !IsLineSpace(*wordEnd)) ++wordEnd;
-        const std::int32_t n = static_cast<std::int32_t>(wordEnd - p);
+        const std::int32_t n = static_cast<std::int32_t>(wordEnd - p) - first + 1;
         if (column + n > lineWidth && n < shortWord) {
             out.Append("\r\n");
             column = 0;
         }
-        for (const char* c = p; c < wordEnd; ++c) {
-            const char ch = (c == p && (*c == '\r' || *c == '\n')) ? ' ' : *c;
-            if (column > lineWidth) {
-                out.Append("\r\n");
-                column = 0;
-            }
-            if (column == 0 && IsLineSpace(ch)) continue;
-            out.Append(ch);
+        if (column != 0 || !(lineBreak || *p == ' ')) {
+            out.Append(lineBreak ? ' ' : *p);
+            ++column;
+        }
+        for (const char* c = p + first; c < wordEnd; ++c) {
+            out.Append(*c);
             ++column;
         }
         p = wordEnd;

@@ -307,7 +307,13 @@ bool CPgnReader::ParseVariation() {
     position.TakeBack();
     current = above;
 
-    if (!ParseSequence()) return !aborted;
+    // A variation that fails to read fails the game: reading on from where it stopped
+    // would attach the following moves to the wrong node.
+    if (!ParseSequence()) {
+        aborted = true;
+        return false;
+    }
+    // The input ended, or a result ended the game, inside the variation.
     if (!tokenValid || token.kind != TokenRightParenthesis) return true;
 
     Skip(TokenSymbol);

@@ -49,6 +49,7 @@ TEST(PgnReader, GamesThatRead) {
          "1. e4 {d} (1. d4) *"},
         {"comment before the first move goes to the root", "{intro} 1. e4 *", "1. e4 *"},
         {"unterminated variation at the end", "1. e4 (1. d4 d5", "1. e4 (1. d4 d5) *"},
+        {"result inside a variation ends the game", "1. e4 (1. d4 *) e5", "1. e4 (1. d4) *"},
         {"moves in coordinate form and castling with zeros",
          "1. e2e4 e7e5 2. Ng1f3 Nb8c6 3. Bf1c4 Bc5 4. 0-0 *",
          "1. e2e4 e7e5 2. Ng1f3 Nb8c6 3. Bf1c4 Bc5 4. 0-0 *"},
@@ -74,6 +75,8 @@ TEST(PgnReader, GamesThatFail) {
         {"variation before the first move", "(1. d4) 1. e4 *"},
         {"variation at the start of a variation", "1. e4 ((1. d4) 1. c4) *"},
         {"a number that is no move number", "1. e4 2 *"},
+        {"illegal move in a variation", "1. e4 (1. d4 Kd7) e5 *"},
+        {"illegal move in a variation the main line does not meet", "1. e4 (1. d4 Xx9) e5 *"},
         {"empty input", ""},
         {"blanks only", "  \r\n "},
     };

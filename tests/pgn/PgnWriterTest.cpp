@@ -99,6 +99,22 @@ TEST(PgnWriter, TagValuesAreEscapedAndExtraTagsFollowTheRoster) {
     EXPECT_NE(text.find("[White \"Smith \\\"Jr\\\" \\\\ X\"]\r\n"), std::string::npos);
     EXPECT_NE(text.find("[Result \"\"]\r\n[ECO \"C20\"]\r\n\r\n"), std::string::npos);
     EXPECT_EQ(text.substr(text.find("\r\n\r\n") + 4), "*\r\n\r\n");
+
+    // Only a termination marker ends the movetext, so that the text reads back.
+    const struct {
+        const char* result;
+        const char* ending;
+    } results[] = {{"1-0", " 1-0\r\n\r\n"},
+                   {"0-1", " 0-1\r\n\r\n"},
+                   {"1/2-1/2", " 1/2-1/2\r\n\r\n"},
+                   {"White wins", " *\r\n\r\n"},
+                   {"1-0 [x]", " *\r\n\r\n"}};
+    w.game.SetOptions(75, false, true, true, true, false);
+    Move(w.root, "e4");
+    for (const auto& r : results) {
+        w.game.SetResult(r.result);
+        EXPECT_EQ(w.Text(), std::string("1. e4") + r.ending) << r.result;
+    }
 }
 
 TEST(PgnWriter, SpansMapOffsetsBackToMoves) {
@@ -126,31 +142,34 @@ TEST(PgnWriter, SpansMapOffsetsBackToMoves) {
     EXPECT_EQ(e5->textStart, at + 1);
 }
 
-TEST(PgnWriter, WrapKeepsLinesWithinTheWidth) {
+TEST(PgnWriter, WrapKeepsLinesWithinTheWidthAndWordsWhole) {
     WriterGame w;
     CGameNode* node = w.root;
     const char* moves[] = {"e4", "e5", "Nf3", "Nc6", "Bb5", "a6", "Ba4", "Nf6", "O-O", "Be7"};
     for (int round = 0; round < 4; ++round) {
         for (const char* m : moves) node = Move(node, m);
     }
-    node->SetComment("a comment with a verylongwordthatmustbecutsomewhere and\r\nline breaks");
+    const std::string url = "https://example.org/a/long/address";
+    node->SetComment(("see " + url + " and\r\nline breaks\nhere").c_str());
     w.game.SetOptions(30, true, true, true, true, false);
     const std::string text = w.Text();
     std::size_t lineStart = text.find("\r\n\r\n") + 4;
     while (lineStart < text.size()) {
         const std::size_t lineEnd = text.find("\r\n", lineStart);
         const std::string line = text.substr(lineStart, lineEnd - lineStart);
-        EXPECT_LE(line.size(), 31u) << line;
+        // Only a word too long for a line makes a line longer than the width.
+        if (line.find(url) == std::string::npos) {
+            EXPECT_LE(line.size(), 30u) << line;
+        }
         if (!line.empty()) {
             EXPECT_NE(line[0], ' ') << line;
         }
         lineStart = lineEnd + 2;
     }
-    // Short words are never split; the long one is.
-    for (const char* word : {"O-O", "Nf3", "comment", "breaks"})
+    for (const char* word : {"O-O", "Nf3", url.c_str()})
         EXPECT_NE(text.find(word), std::string::npos) << word;
-    EXPECT_EQ(text.find("verylongwordthatmustbecutsomewhere"), std::string::npos);
-    EXPECT_NE(text.find("and  line"), std::string::npos) << text;
+    // A line break in a comment is one blank, CR LF included.
+    EXPECT_NE(text.find("and line breaks here"), std::string::npos) << text;
 }
 
 }  // namespace

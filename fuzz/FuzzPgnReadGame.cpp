@@ -1,0 +1,44 @@
+// ReadGame on arbitrary bytes: no input may crash the reader, and a game that reads is
+// written, read back and written again to the same text.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "pgn/PgnGame.h"
+#include "pgn/PgnReader.h"
+
+namespace {
+
+CGame* ReadFrom(CPgnReader& reader, const void* data, std::size_t size, std::int64_t start) {
+    std::FILE* file = fmemopen(const_cast<void*>(data), size, "rb");
+    if (file == nullptr) return nullptr;
+    CGame* game = nullptr;
+    std::int64_t end = 0;
+    reader.ReadGame(file, start, &end, &game);
+    std::fclose(file);
+    return game;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    CPgnReader reader;
+    CGame* game = ReadFrom(reader, data, size, 0);
+    if (game == nullptr) return 0;
+
+    game->SetOptions(75, true, true, true, true, false);
+    const CByteString first = game->ToString();
+    game->SetOptions(30, false, true, true, false, true);
+    (void)game->ToString();
+    delete game;
+
+    CPgnReader again;
+    CGame* copy = ReadFrom(again, first.data, first.length, 0);
+    if (copy == nullptr) __builtin_trap();  // what the writer wrote must read
+    copy->SetOptions(75, true, true, true, true, false);
+    const CByteString second = copy->ToString();
+    delete copy;
+    if (!(first == second)) __builtin_trap();
+    return 0;
+}
