@@ -129,10 +129,10 @@ void CPgnGame::ResultText(CByteString& out) {
 }
 
 void CPgnGame::Wrap(const char* text, CByteString& out) {
-    // Words are never cut: a break inside a word would end up in a comment's text when
-    // the file is read back, so that every later write would differ. A CR LF pair counts
-    // as one line break, written as one blank, for the same reason.
-    const std::int32_t shortWord = lineWidth / 3;
+    // A word that does not fit goes to the next line whole, and no word is ever cut: a
+    // break inside a word, or a long word left hanging over the line end, would change a
+    // comment's text or its line breaks when the file is read back, so that every later
+    // write would differ. A CR LF pair counts as one line break, written as one blank.
     const char* p = text;
     while (*p != '\0') {
         // A word: one character (a line break there becomes a blank), then everything up
@@ -142,7 +142,7 @@ void CPgnGame::Wrap(const char* text, CByteString& out) {
         const std::int32_t first = static_cast<std::int32_t>(wordEnd - p);
         while (*wordEnd != '\0' && !IsLineSpace(*wordEnd)) ++wordEnd;
         const std::int32_t n = static_cast<std::int32_t>(wordEnd - p) - first + 1;
-        if (column + n > lineWidth && n < shortWord) {
+        if (column > 0 && column + n > lineWidth) {
             out.Append("\r\n");
             column = 0;
         }

@@ -231,7 +231,10 @@ bool CPgnReader::ParseMove() {
     if (!tokenValid || token.kind != TokenSymbol) return false;
     Advance(TokenSymbol, consumed);
 
-    const EngineMove move = position.SanToMove(consumed.text.c_str());
+    // A symbol that starts with a glyph ("?Nb3") names no move: its text would be empty.
+    const char* text = consumed.text.c_str();
+    if (*text == '!' || *text == '?') return false;
+    const EngineMove move = position.SanToMove(text);
     if (move == NoMove) return false;
 
     for (std::int32_t i = 0; i < current->childCount; ++i) {
@@ -243,11 +246,15 @@ bool CPgnReader::ParseMove() {
     }
 
     // The move's text is what stood in the file, less a trailing glyph, which becomes the NAG.
-    const char* text = consumed.text.c_str();
     const std::size_t moveLength = std::strcspn(text, "!?");
     const std::size_t glyphLength = std::strspn(text + moveLength, "!?");
+    // Whatever follows the glyph ("ex!3#") stays in the text without the glyph characters,
+    // so that the stored text reads as the same move when the game is written and read back.
     CByteString moveText;
     for (std::size_t i = 0; i < moveLength; ++i) moveText.Append(text[i]);
+    for (const char* p = text + moveLength + glyphLength; *p != '\0'; ++p) {
+        if (*p != '!' && *p != '?') moveText.Append(*p);
+    }
     const std::uint8_t nag = NagOfGlyph(text + moveLength, glyphLength);
 
     CGameNode* node = new (std::nothrow)

@@ -43,6 +43,7 @@ TEST(PgnReader, GamesThatRead) {
         {"glyphs become NAGs, a NAG token wins", "1. e4! e5?! 2. Nf3 $14 Nc6!? $3 *",
          "1. e4 $1 e5 $6 2. Nf3 $14 Nc6 $3 *"},
         {"unknown glyph run", "1. e4!!! *", "1. e4 *"},
+        {"text after the glyph is kept", "1. ex!3# *", "1. ex3# $1 *"},
         {"the last comment of a move wins", "1. e4 {a} {b} e5 *", "1. e4 {b} e5 *"},
         {"comment before a move number", "1. e4 e5 {x} 2. Nf3 *", "1. e4 e5 {x} 2. Nf3 *"},
         {"comments at the end and after a variation", "1. e4 (1. d4) {c} {d} *",
@@ -70,6 +71,7 @@ TEST(PgnReader, GamesThatFail) {
     } cases[] = {
         {"illegal move in the main line", "1. e4 e5 2. Ke3 *"},
         {"unknown symbol", "1. e4 hello *"},
+        {"glyph before the move", "1. e4 ?e5 *"},
         {"closing parenthesis outside a variation", "1. e4 ) e5 *"},
         {"string in the movetext", "1. e4 \"e5\" *"},
         {"variation before the first move", "(1. d4) 1. e4 *"},

@@ -157,9 +157,12 @@ TEST(PgnWriter, WrapKeepsLinesWithinTheWidthAndWordsWhole) {
     while (lineStart < text.size()) {
         const std::size_t lineEnd = text.find("\r\n", lineStart);
         const std::string line = text.substr(lineStart, lineEnd - lineStart);
-        // Only a word too long for a line makes a line longer than the width.
+        // Only a word too long for a line makes a line longer than the width, and it
+        // then stands alone.
         if (line.find(url) == std::string::npos) {
             EXPECT_LE(line.size(), 30u) << line;
+        } else {
+            EXPECT_EQ(line, url);
         }
         if (!line.empty()) {
             EXPECT_NE(line[0], ' ') << line;
