@@ -248,13 +248,12 @@ bool CPgnReader::ParseMove() {
     // The move's text is what stood in the file, less a trailing glyph, which becomes the NAG.
     const std::size_t moveLength = std::strcspn(text, "!?");
     const std::size_t glyphLength = std::strspn(text + moveLength, "!?");
-    // Whatever follows the glyph ("ex!3#") stays in the text without the glyph characters,
-    // so that the stored text reads as the same move when the game is written and read back.
     CByteString moveText;
     for (std::size_t i = 0; i < moveLength; ++i) moveText.Append(text[i]);
-    for (const char* p = text + moveLength + glyphLength; *p != '\0'; ++p) {
-        if (*p != '!' && *p != '?') moveText.Append(*p);
-    }
+    // Text after the glyph is dropped; the rest must then still name the same move, or the
+    // game would not read back once written.
+    if (text[moveLength + glyphLength] != '\0' && !(position.SanToMove(moveText.c_str()) == move))
+        return false;
     const std::uint8_t nag = NagOfGlyph(text + moveLength, glyphLength);
 
     CGameNode* node = new (std::nothrow)
