@@ -6,17 +6,44 @@
 
 namespace {
 
+constexpr std::size_t FirstFill = 4096;
+constexpr std::size_t InputCapacity = 65536;
+
+// Character classes, one table lookup per character.
+constexpr std::uint8_t ClassBlank = 1;
+constexpr std::uint8_t ClassDigit = 2;
+constexpr std::uint8_t ClassSymbol = 4;
+constexpr std::uint8_t ClassTokenStart = 8;
+
+struct CCharClasses {
+    constexpr CCharClasses() : of() {
+        for (int c = 'A'; c <= 'Z'; ++c) of[c] = ClassSymbol | ClassTokenStart;
+        for (int c = 'a'; c <= 'z'; ++c) of[c] = ClassSymbol | ClassTokenStart;
+        for (int c = '0'; c <= '9'; ++c) of[c] = ClassDigit | ClassSymbol | ClassTokenStart;
+        for (char c : {'_', '+', '#', '=', ':', '-', '!', '?', '/'})
+            of[static_cast<unsigned char>(c)] = ClassSymbol | ClassTokenStart;
+        for (char c : {'(', ')', '*', '.', '<', '>', '[', ']', '{', '}', '"', '$'})
+            of[static_cast<unsigned char>(c)] = ClassTokenStart;
+        for (char c : {' ', '\t', '\n', '\r'}) of[static_cast<unsigned char>(c)] = ClassBlank;
+    }
+    std::uint8_t of[256];
+};
+constexpr CCharClasses Classes;
+
 inline bool IsBlank(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    return (Classes.of[c] & ClassBlank) != 0;
 }
 
 inline bool IsDigit(int c) {
-    return c >= '0' && c <= '9';
+    return c >= 0 && (Classes.of[c] & ClassDigit) != 0;
 }
 
 inline bool IsSymbolChar(int c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IsDigit(c) || c == '_' || c == '+' ||
-           c == '#' || c == '=' || c == ':' || c == '-' || c == '!' || c == '?' || c == '/';
+    return c >= 0 && (Classes.of[c] & ClassSymbol) != 0;
+}
+
+inline bool StartsToken(int c) {
+    return (Classes.of[c] & ClassTokenStart) != 0;
 }
 
 // The kind of a one-character punctuation token, or TokenUnknown.
@@ -49,17 +76,53 @@ inline PgnTokenKind PunctuationKind(int c) {
 
 }  // namespace
 
-int CPgnReader::PeekChar() {
-    const int c = getc_unlocked(file);
-    if (c == EOF) return -1;
-    std::ungetc(c, file);
-    return c;
+bool CPgnReader::CTextBuffer::Grow() {
+    const std::size_t wanted = capacity < 64 ? 64 : capacity * 2;
+    char* block = static_cast<char*>(std::realloc(data, wanted));
+    if (block == nullptr) return false;
+    data = block;
+    capacity = wanted;
+    return true;
 }
 
-int CPgnReader::ReadChar(PgnTokenKind expected) {
+void CPgnReader::SetFile(std::FILE* stream) {
+    const std::int64_t offset = stream == nullptr ? 0 : static_cast<std::int64_t>(ftello(stream));
+    StartInput(stream, offset < 0 ? 0 : offset);
+}
+
+bool CPgnReader::StartInput(std::FILE* stream, std::int64_t start) {
+    file = stream;
+    if (input.size() != InputCapacity) input.resize(InputCapacity);
+    inputOffset = start;
+    inputLength = 0;
+    cursor = 0;
+    nextFill = FirstFill;
+    return file != nullptr && fseeko(file, static_cast<off_t>(start), SEEK_SET) == 0;
+}
+
+bool CPgnReader::Refill() {
+    if (file == nullptr) return false;
+    inputOffset += static_cast<std::int64_t>(inputLength);
+    cursor = 0;
+    // Reads start small, since a game is short and the next read seeks anyway, and grow.
+    inputLength = std::fread(input.data(), 1, nextFill, file);
+    if (nextFill < InputCapacity) nextFill *= 2;
+    return inputLength > 0;
+}
+
+void CPgnReader::FinishInput() {
+    // Leaves the stream where the lexer stopped, as if it had read the stream itself.
+    if (file != nullptr) fseeko(file, static_cast<off_t>(Offset()), SEEK_SET);
+}
+
+int CPgnReader::PeekChar() {
+    return Peek();
+}
+
+int CPgnReader::ReadCharSlowly(PgnTokenKind expected) {
     for (;;) {
-        int c = getc_unlocked(file);
-        if (c == EOF) {
+        int c = Get();
+        if (c < 0) {
             lastChar = -1;
             return -1;
         }
@@ -68,8 +131,8 @@ int CPgnReader::ReadChar(PgnTokenKind expected) {
         if (((lastChar == '\n' || lastChar == '\r') && c == '%') ||
             (c == ';' && expected != TokenComment)) {
             do {
-                c = getc_unlocked(file);
-                if (c == EOF) {
+                c = Get();
+                if (c < 0) {
                     lastChar = -1;
                     return -1;
                 }
@@ -83,100 +146,100 @@ int CPgnReader::ReadChar(PgnTokenKind expected) {
 }
 
 bool CPgnReader::NextToken(PgnTokenKind expected, CPgnToken& out) {
-    out.raw = "";
+    rawText.length = 0;
+    contentText.length = 0;
+    int c;
     for (;;) {
-        const int c = ReadChar(expected);
+        c = ReadChar(expected);
         if (c < 0) return false;
-        out.raw.Append(static_cast<char>(c));
-        if (IsBlank(c)) continue;
+        if (gatherText) rawText.Add(c);
+        if (IsBlank(c) || c == 0) continue;  // a NUL is nothing, in a comment too
         if (expected == TokenRightBracket && c != ']') continue;
-
-        out.number = 0;
-        if (expected == TokenComment) {
-            // The body runs up to the next '}', which stays in the file for the next token.
-            out.kind = TokenComment;
-            out.text = "";
-            if (c == '}') {
-                out.raw.length = out.raw.length - 1;
-                out.raw.data[out.raw.length] = '\0';
-                std::ungetc(c, file);
-                return true;
-            }
-            out.text.Append(static_cast<char>(c));
-            for (;;) {
-                const int d = getc_unlocked(file);
-                if (d == EOF) return false;
-                if (d == '}') {
-                    std::ungetc(d, file);
-                    return true;
-                }
-                out.text.Append(static_cast<char>(d));
-                out.raw.Append(static_cast<char>(d));
-            }
-        }
-
-        if (c == '"') {
-            out.kind = TokenString;
-            out.text = "";
-            for (;;) {
-                int d = getc_unlocked(file);
-                if (d == EOF) return false;
-                out.raw.Append(static_cast<char>(d));
-                if (d == '"') return true;
-                if (d == '\\') {
-                    d = getc_unlocked(file);
-                    if (d == EOF) return false;
-                    out.raw.Append(static_cast<char>(d));
-                }
-                out.text.Append(static_cast<char>(d));
-            }
-        }
-        if (c == '$') {
-            out.kind = TokenNag;
-            out.text = "";
-            std::int32_t value = 0;
-            // Wraps like the 32-bit counter it is; only the low byte is ever used.
-            while (IsDigit(PeekChar())) {
-                const int d = getc_unlocked(file);
-                out.raw.Append(static_cast<char>(d));
-                value = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) * 10u +
-                                                  static_cast<std::uint32_t>(d - '0'));
-            }
-            out.number = value;
-            return true;
-        }
-        const PgnTokenKind punctuation = PunctuationKind(c);
-        if (punctuation != TokenUnknown) {
-            out.kind = punctuation;
-            out.text = "";
-            return true;
-        }
-        if (IsDigit(c) && expected != TokenSymbol) {
-            out.kind = TokenInt;
-            out.text = "";
-            std::uint32_t value = static_cast<std::uint32_t>(c - '0');
-            while (IsDigit(PeekChar())) {
-                const int d = getc_unlocked(file);
-                out.raw.Append(static_cast<char>(d));
-                value = value * 10u + static_cast<std::uint32_t>(d - '0');
-            }
-            out.number = static_cast<std::int32_t>(value);
-            return true;
-        }
-        if (IsSymbolChar(c)) {
-            out.kind = TokenSymbol;
-            out.text = "";
-            out.text.Append(static_cast<char>(c));
-            while (IsSymbolChar(PeekChar())) {
-                const int d = getc_unlocked(file);
-                out.text.Append(static_cast<char>(d));
-                out.raw.Append(static_cast<char>(d));
-            }
-            return true;
-        }
+        if (expected == TokenComment) break;
+        if (StartsToken(c)) break;
         // A character that starts no token (a byte order mark, an at sign, a Latin-1 letter
         // outside a string) is skipped, and reading goes on with the next token.
     }
+
+    out.number = 0;
+    if (expected == TokenComment) {
+        // The body runs up to the next '}', which stays in the file for the next token.
+        out.kind = TokenComment;
+        if (c == '}') {
+            rawText.DropLast();
+            Unget();
+        } else {
+            if (gatherText) contentText.Add(c);
+            for (;;) {
+                const int d = Get();
+                if (d < 0) return false;
+                if (d == '}') {
+                    Unget();
+                    break;
+                }
+                if (gatherText) contentText.Add(d);
+                if (gatherText) rawText.Add(d);
+            }
+        }
+    } else if (c == '"') {
+        out.kind = TokenString;
+        for (;;) {
+            int d = Get();
+            if (d < 0) return false;
+            if (gatherText) rawText.Add(d);
+            if (d == '"') break;
+            if (d == '\\') {
+                d = Get();
+                if (d < 0) return false;
+                if (gatherText) rawText.Add(d);
+            }
+            if (gatherText) contentText.Add(d);
+        }
+    } else if (c == '$') {
+        out.kind = TokenNag;
+        // Wraps like the 32-bit counter it is; only the low byte is ever used.
+        std::uint32_t value = 0;
+        while (IsDigit(Peek())) {
+            const int d = Get();
+            if (gatherText) rawText.Add(d);
+            value = value * 10u + static_cast<std::uint32_t>(d - '0');
+        }
+        out.number = static_cast<std::int32_t>(value);
+    } else if (PunctuationKind(c) != TokenUnknown) {
+        out.kind = PunctuationKind(c);
+    } else if (IsDigit(c) && expected != TokenSymbol) {
+        out.kind = TokenInt;
+        std::uint32_t value = static_cast<std::uint32_t>(c - '0');
+        while (IsDigit(Peek())) {
+            const int d = Get();
+            if (gatherText) rawText.Add(d);
+            value = value * 10u + static_cast<std::uint32_t>(d - '0');
+        }
+        out.number = static_cast<std::int32_t>(value);
+    } else {
+        out.kind = TokenSymbol;
+        if (gatherText) {
+            contentText.Add(c);
+            while (IsSymbolChar(Peek())) {
+                const int d = Get();
+                contentText.Add(d);
+                rawText.Add(d);
+            }
+        } else {
+            // Skipped movetext is mostly symbols: run over them in the buffer.
+            for (;;) {
+                while (cursor < inputLength &&
+                       IsSymbolChar(static_cast<unsigned char>(input[cursor])))
+                    ++cursor;
+                if (cursor < inputLength || !IsSymbolChar(Peek())) break;
+            }
+        }
+    }
+    if (gatherText) {
+        out.raw = rawText.Text();
+        out.text = contentText.Text();
+    }
+    return true;
 }
 
 bool CPgnReader::PeekToken(CPgnToken& out) const {

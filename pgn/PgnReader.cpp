@@ -38,16 +38,19 @@ CPgnReader::CPgnReader()
       depth(0),
       lastChar(0),
       tokenValid(false),
-      aborted(false) {}
+      aborted(false),
+      inputLength(0),
+      cursor(0),
+      inputOffset(0),
+      nextFill(0),
+      gatherText(true) {}
 
 bool CPgnReader::BeginRead(std::FILE* stream, std::int64_t start) {
-    file = stream;
     game = nullptr;
     current = nullptr;
     depth = 0;
     aborted = false;
-    if (file == nullptr || start < 0) return false;
-    if (fseeko(file, static_cast<off_t>(start), SEEK_SET) != 0) return false;
+    if (stream == nullptr || start < 0 || !StartInput(stream, start)) return false;
 
     game = new (std::nothrow) CPgnGame();
     if (game == nullptr) return false;
@@ -61,6 +64,7 @@ bool CPgnReader::BeginRead(std::FILE* stream, std::int64_t start) {
 
     tokenValid = NextToken(TokenSymbol, token);
     if (!tokenValid) {
+        FinishInput();
         DropGame();
         return false;
     }
@@ -87,11 +91,13 @@ bool CPgnReader::ReadGame(std::FILE* stream, std::int64_t start, std::int64_t* e
     game->Root()->ply = static_cast<std::int16_t>(2 * position.fullmoveNumber +
                                                   (position.sideToMove == 1 ? 1 : 0) - 3);
 
-    if (!ParseMoveText() || aborted) {
+    const bool read = ParseMoveText() && !aborted;
+    FinishInput();
+    if (!read) {
         DropGame();
         return false;
     }
-    *end = static_cast<std::int64_t>(ftello(file)) - 1;
+    *end = Offset() - 1;
     *out = game;
     game = nullptr;
     current = nullptr;
@@ -104,6 +110,8 @@ bool CPgnReader::ReadHeaders(std::FILE* stream, std::int64_t start, std::int64_t
     if (!BeginRead(stream, start)) return false;
 
     // Strings and comments are read as whole tokens, so a '[' inside them ends nothing.
+    // Only the kinds of the skipped tokens matter, so their texts are not gathered.
+    gatherText = false;
     while (tokenValid && token.kind != TokenLeftBracket) {
         if (token.kind == TokenLeftBrace) {
             ParseComment();
@@ -111,7 +119,9 @@ bool CPgnReader::ReadHeaders(std::FILE* stream, std::int64_t start, std::int64_t
             Skip(TokenSymbol);
         }
     }
-    *end = static_cast<std::int64_t>(ftello(file)) - (tokenValid ? 1 : 0);
+    gatherText = true;
+    FinishInput();
+    *end = Offset() - (tokenValid ? 1 : 0);
     *out = game;
     game = nullptr;
     current = nullptr;
@@ -293,7 +303,7 @@ bool CPgnReader::ParseComment() {
     }
     if (!tokenValid || token.kind != TokenRightBrace) return false;
     Skip(TokenSymbol);
-    if (current != nullptr) current->SetComment(commentText);
+    if (current != nullptr && gatherText) current->SetComment(commentText);
     return true;
 }
 

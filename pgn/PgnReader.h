@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "base/ByteString.h"
 #include "game/Game.h"
@@ -33,16 +35,45 @@ class CPgnReader : public CGameSource {
 
     // The lexer. The reader reads the first token with NextToken(TokenSymbol, token) and
     // then moves only with Advance, passing the kind expected after the consumed token.
-    // Exposed for the reader's tests and tools; SetFile points it at a stream first.
-    void SetFile(std::FILE* stream) { file = stream; }
+    // Exposed for the reader's tests and tools; SetFile points it at a stream first, at
+    // the stream's current offset.
+    void SetFile(std::FILE* stream);
     int PeekChar();
-    int ReadChar(PgnTokenKind expected);
+    int ReadChar(PgnTokenKind expected) {
+        // Most characters are neither line comments nor escapes.
+        if (cursor < inputLength) {
+            const int c = static_cast<unsigned char>(input[cursor]);
+            if (c != ';' && c != '%') {
+                ++cursor;
+                lastChar = static_cast<std::int8_t>(c);
+                return c;
+            }
+        }
+        return ReadCharSlowly(expected);
+    }
     bool NextToken(PgnTokenKind expected, CPgnToken& out);
     bool PeekToken(CPgnToken& out) const;
     bool Advance(PgnTokenKind expected, CPgnToken& out);
     bool StartTokens() { return tokenValid = NextToken(TokenSymbol, token); }
 
   private:
+    // The input is read in blocks into a buffer of the reader's own, so that a character
+    // costs no call into the stream; Offset() is the file offset of the next character.
+    bool Refill();
+    int Get() {
+        if (cursor == inputLength && !Refill()) return -1;
+        return static_cast<unsigned char>(input[cursor++]);
+    }
+    int Peek() {
+        if (cursor == inputLength && !Refill()) return -1;
+        return static_cast<unsigned char>(input[cursor]);
+    }
+    void Unget() { --cursor; }
+    std::int64_t Offset() const { return inputOffset + static_cast<std::int64_t>(cursor); }
+    bool StartInput(std::FILE* stream, std::int64_t start);
+    int ReadCharSlowly(PgnTokenKind expected);
+    void FinishInput();
+
     bool Skip(PgnTokenKind expected);
     bool BeginRead(std::FILE* stream, std::int64_t start);
     void DropGame();
@@ -74,4 +105,37 @@ class CPgnReader : public CGameSource {
     bool aborted;
     CPgnToken consumed;
     CByteString commentText;
+    std::vector<char> input;
+    std::size_t inputLength;
+    std::size_t cursor;
+    std::int64_t inputOffset;
+    std::size_t nextFill;
+    // Where a token's raw text and content are gathered before they become strings. When
+    // the movetext is only skipped, nothing is gathered and tokens carry only their kind.
+    struct CTextBuffer {
+        CTextBuffer() = default;
+        CTextBuffer(const CTextBuffer&) = delete;
+        CTextBuffer& operator=(const CTextBuffer&) = delete;
+        ~CTextBuffer() { std::free(data); }
+        void Add(int c) {
+            if (c == 0) return;  // like a CByteString, a NUL adds nothing
+            if (length + 1 >= capacity && !Grow()) return;
+            data[length++] = static_cast<char>(c);
+        }
+        void DropLast() {
+            if (length > 0) --length;
+        }
+        const char* Text() {
+            if (data == nullptr) return "";
+            data[length] = '\0';
+            return data;
+        }
+        bool Grow();
+        char* data = nullptr;
+        std::size_t length = 0;
+        std::size_t capacity = 0;
+    };
+    CTextBuffer rawText;
+    CTextBuffer contentText;
+    bool gatherText;
 };

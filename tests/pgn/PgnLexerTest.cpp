@@ -61,6 +61,7 @@ TEST(PgnLexer, Tokens) {
          {"{", "COMMENT:good move ", "}"}},
         {"empty comment", "{}e4", {N, C, S}, {"{", "COMMENT:", "}", "SYMBOL:e4"}},
         {"blank comment", "{   } x", {N, C, S}, {"{", "COMMENT:", "}", "SYMBOL:x"}},
+        {"NUL before a comment body", std::string("{\0 a}", 5), {N, C, N}, {"{", "COMMENT:a", "}"}},
         {"escaped quotes",
          "[Event \"a \\\"b\\\" c\"]",
          {S, S, N, B},
