@@ -1,6 +1,7 @@
 #include "game/Game.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "game/GameTree.h"
 
@@ -16,13 +17,9 @@ CGame::CGame()
       needMoveNumber(false),
       variationStart(false) {
     // The Seven Tag Roster, in roster order, so that every game lists it first.
-    SetTag("Event", "");
-    SetTag("Site", "");
-    SetTag("Date", "");
-    SetTag("Round", "");
-    SetTag("White", "");
-    SetTag("Black", "");
-    SetTag("Result", "*");
+    for (const char* name : {"Event", "Site", "Date", "Round", "White", "Black"})
+        tags.Append(CTag{name, ""});
+    tags.Append(CTag{"Result", "*"});
 }
 
 CGame::~CGame() {

@@ -6,12 +6,13 @@
 
 // The growable array shared by the game record: items, count and capacity. A new array
 // reserves 8, which gives a capacity of 16; appending to a full array sets the capacity to
-// twice the larger of the old capacity and 8. When memory cannot be had, Append reports
-// false and the array keeps what it held.
+// twice the larger of the old capacity and 8. The first 16 items are allocated only when
+// the first item comes, since most move nodes never get a child of their own. When memory
+// cannot be had, Append reports false and the array keeps what it held.
 template <typename T>
 class CGrowArray {
   public:
-    CGrowArray() { Grow(); }
+    CGrowArray() = default;
     CGrowArray(const CGrowArray& other) : CGrowArray() {
         for (std::int32_t i = 0; i < other.count; ++i) Append(other.items[i]);
     }
@@ -46,9 +47,11 @@ class CGrowArray {
     T& operator[](std::int32_t i) { return items[i]; }
     const T& operator[](std::int32_t i) const { return items[i]; }
     std::int32_t Count() const { return count; }
-    std::int32_t Capacity() const { return capacity; }
+    std::int32_t Capacity() const { return capacity == 0 ? FirstCapacity : capacity; }
 
   private:
+    static constexpr std::int32_t FirstCapacity = 16;
+
     bool Grow() {
         const std::int64_t wanted = 2 * static_cast<std::int64_t>(capacity > 8 ? capacity : 8);
         if (wanted > INT32_MAX / static_cast<std::int64_t>(sizeof(T))) return false;

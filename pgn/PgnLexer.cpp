@@ -1,6 +1,7 @@
 // The token-reading half of CPgnReader.
 
 #include <cstdio>
+#include <cstring>
 
 #include "pgn/PgnReader.h"
 
@@ -76,6 +77,19 @@ inline PgnTokenKind PunctuationKind(int c) {
 
 }  // namespace
 
+void CPgnReader::CTextBuffer::AddRun(const char* text, std::size_t n) {
+    // Strings hold no NUL: like appending to a CByteString, a NUL adds nothing.
+    if (std::memchr(text, '\0', n) != nullptr) {
+        for (std::size_t i = 0; i < n; ++i) Add(static_cast<unsigned char>(text[i]));
+        return;
+    }
+    while (length + n + 1 > capacity) {
+        if (!Grow()) return;
+    }
+    std::memcpy(data + length, text, n);
+    length += n;
+}
+
 bool CPgnReader::CTextBuffer::Grow() {
     const std::size_t wanted = capacity < 64 ? 64 : capacity * 2;
     char* block = static_cast<char*>(std::realloc(data, wanted));
@@ -148,11 +162,12 @@ int CPgnReader::ReadCharSlowly(PgnTokenKind expected) {
 bool CPgnReader::NextToken(PgnTokenKind expected, CPgnToken& out) {
     rawText.length = 0;
     contentText.length = 0;
+    const bool gatherRaw = gatherText && keepRaw;
     int c;
     for (;;) {
         c = ReadChar(expected);
         if (c < 0) return false;
-        if (gatherText) rawText.Add(c);
+        if (gatherRaw) rawText.Add(c);
         if (IsBlank(c) || c == 0) continue;  // a NUL is nothing, in a comment too
         if (expected == TokenRightBracket && c != ']') continue;
         if (expected == TokenComment) break;
@@ -166,19 +181,21 @@ bool CPgnReader::NextToken(PgnTokenKind expected, CPgnToken& out) {
         // The body runs up to the next '}', which stays in the file for the next token.
         out.kind = TokenComment;
         if (c == '}') {
-            rawText.DropLast();
+            if (gatherRaw) rawText.DropLast();
             Unget();
         } else {
             if (gatherText) contentText.Add(c);
             for (;;) {
-                const int d = Get();
-                if (d < 0) return false;
-                if (d == '}') {
-                    Unget();
-                    break;
-                }
-                if (gatherText) contentText.Add(d);
-                if (gatherText) rawText.Add(d);
+                if (cursor == inputLength && !Refill()) return false;
+                const char* from = input.data() + cursor;
+                const char* brace =
+                    static_cast<const char*>(std::memchr(from, '}', inputLength - cursor));
+                const std::size_t n = brace == nullptr ? inputLength - cursor
+                                                       : static_cast<std::size_t>(brace - from);
+                if (gatherText) contentText.AddRun(from, n);
+                if (gatherRaw) rawText.AddRun(from, n);
+                cursor += n;
+                if (brace != nullptr) break;
             }
         }
     } else if (c == '"') {
@@ -186,12 +203,12 @@ bool CPgnReader::NextToken(PgnTokenKind expected, CPgnToken& out) {
         for (;;) {
             int d = Get();
             if (d < 0) return false;
-            if (gatherText) rawText.Add(d);
+            if (gatherRaw) rawText.Add(d);
             if (d == '"') break;
             if (d == '\\') {
                 d = Get();
                 if (d < 0) return false;
-                if (gatherText) rawText.Add(d);
+                if (gatherRaw) rawText.Add(d);
             }
             if (gatherText) contentText.Add(d);
         }
@@ -201,7 +218,7 @@ bool CPgnReader::NextToken(PgnTokenKind expected, CPgnToken& out) {
         std::uint32_t value = 0;
         while (IsDigit(Peek())) {
             const int d = Get();
-            if (gatherText) rawText.Add(d);
+            if (gatherRaw) rawText.Add(d);
             value = value * 10u + static_cast<std::uint32_t>(d - '0');
         }
         out.number = static_cast<std::int32_t>(value);
@@ -212,33 +229,30 @@ bool CPgnReader::NextToken(PgnTokenKind expected, CPgnToken& out) {
         std::uint32_t value = static_cast<std::uint32_t>(c - '0');
         while (IsDigit(Peek())) {
             const int d = Get();
-            if (gatherText) rawText.Add(d);
+            if (gatherRaw) rawText.Add(d);
             value = value * 10u + static_cast<std::uint32_t>(d - '0');
         }
         out.number = static_cast<std::int32_t>(value);
     } else {
         out.kind = TokenSymbol;
-        if (gatherText) {
-            contentText.Add(c);
-            while (IsSymbolChar(Peek())) {
-                const int d = Get();
-                contentText.Add(d);
-                rawText.Add(d);
-            }
-        } else {
-            // Skipped movetext is mostly symbols: run over them in the buffer.
-            for (;;) {
-                while (cursor < inputLength &&
-                       IsSymbolChar(static_cast<unsigned char>(input[cursor])))
-                    ++cursor;
-                if (cursor < inputLength || !IsSymbolChar(Peek())) break;
-            }
+        if (gatherText) contentText.Add(c);
+        // Runs of symbol characters are taken from the buffer in one piece.
+        for (;;) {
+            const char* from = input.data() + cursor;
+            const char* end = input.data() + inputLength;
+            const char* p = from;
+            while (p < end && IsSymbolChar(static_cast<unsigned char>(*p))) ++p;
+            const std::size_t n = static_cast<std::size_t>(p - from);
+            if (gatherText) contentText.AddRun(from, n);
+            if (gatherRaw) rawText.AddRun(from, n);
+            cursor += n;
+            if (p < end || !IsSymbolChar(Peek())) break;
         }
     }
-    if (gatherText) {
-        out.raw = rawText.Text();
+    if (gatherRaw) out.raw = rawText.Text();
+    // Punctuation leaves text empty; an empty text needs no new assignment.
+    if (gatherText && (contentText.length != 0 || out.text.length != 0))
         out.text = contentText.Text();
-    }
     return true;
 }
 

@@ -43,13 +43,16 @@ CPgnReader::CPgnReader()
       cursor(0),
       inputOffset(0),
       nextFill(0),
-      gatherText(true) {}
+      gatherText(true),
+      keepRaw(true) {}
 
 bool CPgnReader::BeginRead(std::FILE* stream, std::int64_t start) {
     game = nullptr;
     current = nullptr;
     depth = 0;
     aborted = false;
+    gatherText = true;
+    keepRaw = true;
     if (stream == nullptr || start < 0 || !StartInput(stream, start)) return false;
 
     game = new (std::nothrow) CPgnGame();
@@ -91,7 +94,9 @@ bool CPgnReader::ReadGame(std::FILE* stream, std::int64_t start, std::int64_t* e
     game->Root()->ply = static_cast<std::int16_t>(2 * position.fullmoveNumber +
                                                   (position.sideToMove == 1 ? 1 : 0) - 3);
 
+    keepRaw = false;
     const bool read = ParseMoveText() && !aborted;
+    keepRaw = true;
     FinishInput();
     if (!read) {
         DropGame();
@@ -194,7 +199,8 @@ bool CPgnReader::ParseMoveText() {
 
 bool CPgnReader::IsResultToken() const {
     if (token.kind == TokenAsterisk) return true;
-    return token.kind == TokenSymbol &&
+    const char first = token.text.c_str()[0];
+    return token.kind == TokenSymbol && (first == '0' || first == '1') &&
            (token.text == "1-0" || token.text == "0-1" || token.text == "1/2-1/2");
 }
 
@@ -236,19 +242,56 @@ void CPgnReader::ParseMoveNumber() {
     while (tokenValid && token.kind == TokenPeriod) Skip(TokenSymbol);
 }
 
+EngineMove CPgnReader::LookUpMove(const char* text) {
+    char t[NormalizedTextSize];
+    NormalizeMoveText(text, t);
+    const bool white = position.sideToMove == 0;
+    if (t[0] != '\0' && t[1] != '\0' && t[2] == '\0') {
+        // A double pawn step: the only pawn push that can reach an empty square with an
+        // empty square behind it. (A pawn right behind it is SanToMove's own shortcut.)
+        const Square s = SquareFromText(t);
+        if (IsOnBoard(s) && position.board[s] == Empty && (s & 15) == (white ? 3 : 4)) {
+            const int passed = white ? s - 1 : s + 1;
+            const int from = white ? s - 2 : s + 2;
+            const std::uint8_t pawn = white ? WhitePawn : BlackPawn;
+            if (position.board[passed] == Empty && position.board[from] == pawn) {
+                const EngineMove m(static_cast<Square>(from), pawn, s, Empty);
+                if (position.IsLegalMove(m, position.KingSquare(white ? WhiteKing : BlackKing)))
+                    return m;
+            }
+        }
+    } else if (std::strcmp(t, "oo") == 0 || std::strcmp(t, "ooo") == 0) {
+        // Castling is among the king's own moves; no other move is written this way.
+        const Square king = position.KingSquare(white ? WhiteKing : BlackKing);
+        if (IsOnBoard(king)) {
+            EngineMove moves[MaxPieceMoves];
+            std::uint16_t count = 0;
+            position.GenerateLegalPieceMoves(king, moves, &count);
+            const int file = t[2] == '\0' ? 6 : 2;
+            for (std::uint16_t i = 0; i < count; ++i) {
+                if ((moves[i].flags & FlagCastling) != 0 && moves[i].to / 16 == file)
+                    return moves[i];
+            }
+        }
+    }
+    return position.SanToMove(text);
+}
+
 bool CPgnReader::ParseMove() {
     ParseComment();
     if (!tokenValid || token.kind != TokenSymbol) return false;
-    Advance(TokenSymbol, consumed);
 
     // A symbol that starts with a glyph ("?Nb3") names no move: its text would be empty.
-    const char* text = consumed.text.c_str();
-    if (*text == '!' || *text == '?') return false;
-    const EngineMove move = position.SanToMove(text);
-    if (move == NoMove) return false;
+    const char* text = token.text.c_str();
+    const EngineMove move = (*text == '!' || *text == '?') ? NoMove : LookUpMove(text);
+    if (move == NoMove) {
+        Skip(TokenSymbol);
+        return false;
+    }
 
     for (std::int32_t i = 0; i < current->childCount; ++i) {
         if (current->children[i]->move == move) {
+            Skip(TokenSymbol);
             current = current->children[i];
             position.MakeMove(move);
             return true;
@@ -260,11 +303,13 @@ bool CPgnReader::ParseMove() {
     const std::size_t glyphLength = std::strspn(text + moveLength, "!?");
     CByteString moveText;
     for (std::size_t i = 0; i < moveLength; ++i) moveText.Append(text[i]);
+    const std::uint8_t nag = NagOfGlyph(text + moveLength, glyphLength);
     // Text after the glyph is dropped; the rest must then still name the same move, or the
     // game would not read back once written.
-    if (text[moveLength + glyphLength] != '\0' && !(position.SanToMove(moveText.c_str()) == move))
-        return false;
-    const std::uint8_t nag = NagOfGlyph(text + moveLength, glyphLength);
+    const bool clean =
+        text[moveLength + glyphLength] == '\0' || position.SanToMove(moveText.c_str()) == move;
+    Skip(TokenSymbol);
+    if (!clean) return false;
 
     CGameNode* node = new (std::nothrow)
         CGameNode(move, moveText, static_cast<std::int16_t>(current->ply + 1), "", nag, 0);

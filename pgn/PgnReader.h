@@ -90,6 +90,8 @@ class CPgnReader : public CGameSource {
     bool ParseComment();
     bool ParseVariation();
     void ParseResult();
+    // SanToMove, with quicker answers for double pawn steps and castling.
+    EngineMove LookUpMove(const char* text);
 
     std::FILE* file;
     CGame* game;
@@ -122,6 +124,7 @@ class CPgnReader : public CGameSource {
             if (length + 1 >= capacity && !Grow()) return;
             data[length++] = static_cast<char>(c);
         }
+        void AddRun(const char* text, std::size_t n);
         void DropLast() {
             if (length > 0) --length;
         }
@@ -138,4 +141,6 @@ class CPgnReader : public CGameSource {
     CTextBuffer rawText;
     CTextBuffer contentText;
     bool gatherText;
+    // Only the tag section reads the raw text of tokens; the movetext keeps none.
+    bool keepRaw;
 };

@@ -1,0 +1,92 @@
+// Indexing and complete reading of PGN on one core, over a corpus of 20,000 generated
+// games written to a temporary file (not kept). Goals: indexing at 100 MB/s or more, and
+// reading at least 20,000 games per second.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "database/Database.h"
+#include "pgn/PgnReader.h"
+#include "tools/pgngen/CorpusGenerator.h"
+
+namespace {
+
+constexpr std::int32_t CorpusGames = 20000;
+
+struct CCorpus {
+    CCorpus() {
+        char name[] = "/tmp/pawnwise-corpus-XXXXXX";
+        const int fd = ::mkstemp(name);
+        if (fd < 0) return;
+        std::FILE* out = ::fdopen(fd, "wb");
+        if (out == nullptr) return;
+        const bool ok = WriteCorpus(out, CorpusGames, 20261222);
+        size = ftello(out);
+        if (std::fclose(out) == 0 && ok) path = name;
+    }
+    ~CCorpus() {
+        if (!path.empty()) ::unlink(path.c_str());
+    }
+    std::string path;
+    std::int64_t size = 0;
+};
+
+const CCorpus& Corpus() {
+    static const CCorpus corpus;
+    return corpus;
+}
+
+void BM_IndexCorpus(benchmark::State& state) {
+    const CCorpus& corpus = Corpus();
+    if (corpus.path.empty()) {
+        state.SkipWithError("could not write the corpus");
+        return;
+    }
+    std::int32_t games = 0;
+    for (auto _ : state) {
+        CPgnReader reader;
+        CDatabase db(&reader);
+        if (!db.Open(corpus.path.c_str())) {
+            state.SkipWithError("could not open the corpus");
+            return;
+        }
+        games = db.GetIndex().Count();
+        benchmark::DoNotOptimize(games);
+    }
+    state.SetBytesProcessed(state.iterations() * corpus.size);
+    state.counters["games"] = games;
+    state.counters["MB/s"] = benchmark::Counter(static_cast<double>(corpus.size) / 1e6,
+                                                benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_IndexCorpus)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_ReadCorpus(benchmark::State& state) {
+    const CCorpus& corpus = Corpus();
+    CPgnReader reader;
+    CDatabase db(&reader);
+    if (corpus.path.empty() || !db.Open(corpus.path.c_str())) {
+        state.SkipWithError("could not open the corpus");
+        return;
+    }
+    const std::int32_t count = db.GetIndex().Count();
+    std::int32_t failed = 0;
+    for (auto _ : state) {
+        failed = 0;
+        for (std::int32_t n = 0; n < count; ++n) {
+            std::unique_ptr<CGame> game(db.GameAt(n));
+            if (game == nullptr) ++failed;
+            benchmark::DoNotOptimize(game.get());
+        }
+    }
+    if (failed != 0) state.SkipWithError("games failed to read");
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["games/s"] =
+        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ReadCorpus)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
