@@ -27,6 +27,9 @@ int ChooseZoom() {
 
 CPlatformApplication::CPlatformApplication(int& argc, char** argv) {
     if (application == nullptr) {
+        // Whole device pixel ratios only: a fractional one would blur the zoomed framebuffer.
+        QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+            Qt::HighDpiScaleFactorRoundingPolicy::Round);
         application = new QApplication(argc, argv);
         QApplication::setFont(PlatformFont(DefaultFontPixels + 1, false));
     }
@@ -86,6 +89,11 @@ void SetZoom(int zoom) {
 
 Rect VisibleDesktopArea() {
     return Rect{0, 0, 240, 294};
+}
+
+void ReturnFocusTo(QWidget* owner) {
+    // Without a window manager the owner would not get the keyboard back by itself.
+    if (owner != nullptr && owner->isVisible()) owner->window()->activateWindow();
 }
 
 bool IsMainThread() {

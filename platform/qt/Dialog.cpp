@@ -435,6 +435,8 @@ int RunDialog(CWindowBase* owner, const DialogTemplate& dialogTemplate, DialogPr
     if (!dialog.ended) frame->exec();
     int result = dialog.controls->result;
     impl->postTarget.store(nullptr);
+    frame->hide();
+    ReturnFocusTo(WidgetOf(owner));
     return result;
 }
 

@@ -31,7 +31,9 @@ CByteString ChooseFile(CWindowBase* owner, const FileDialogOptions& options) {
     dialog.setAcceptMode(options.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setModal(true);
     for (;;) {
-        if (dialog.exec() != QDialog::Accepted) return CByteString();
+        int accepted = dialog.exec();
+        ReturnFocusTo(WidgetOf(owner));
+        if (accepted != QDialog::Accepted) return CByteString();
         QStringList files = dialog.selectedFiles();
         if (files.isEmpty()) return CByteString();
         QString path = files.first();

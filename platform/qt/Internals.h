@@ -98,6 +98,9 @@ struct CWindowBase::Impl {
 // The widget behind a window or dialog, for parents of modal boxes. Null for null.
 QWidget* WidgetOf(CWindowBase* window);
 
+// Gives the keyboard back to the owner of a modal window that has just closed.
+void ReturnFocusTo(QWidget* owner);
+
 // Dialog units to handheld pixels.
 int DialogUnitsToPixelsX(int units);
 int DialogUnitsToPixelsY(int units);

@@ -22,6 +22,8 @@ int RunBox(CWindowBase* owner, const char* text, bool question) {
         box.setTextFormat(Qt::PlainText);
         box.setWindowModality(Qt::ApplicationModal);
         int answer = box.exec();
+        box.hide();
+        ReturnFocusTo(WidgetOf(owner));
         return answer == QMessageBox::Yes || answer == QMessageBox::Ok ? 1 : 0;
     };
     if (QCoreApplication::instance() == nullptr) return 0;

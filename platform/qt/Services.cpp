@@ -86,8 +86,12 @@ CSingleInstance::~CSingleInstance() {
 
 bool CSingleInstance::Claim(const char* name) {
     if (impl->server != nullptr) return true;
-    // The user's id keeps the instances of different users apart.
+    // The socket lives in the user's private runtime folder when there is one; otherwise in
+    // the shared temporary folder, where the user's id keeps the users apart.
     QString serverName = Widen(name) + QStringLiteral("-") + QString::number(getuid());
+    QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(QString::fromLocal8Bit(runtime)).isDir())
+        serverName = QString::fromLocal8Bit(runtime) + QStringLiteral("/") + Widen(name);
     {
         QLocalSocket socket;
         socket.connectToServer(serverName);

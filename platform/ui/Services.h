@@ -26,10 +26,10 @@ class CWaitCursor {
 bool StartProcess(const char* program, const char* const* arguments, int count);
 
 // One running instance per user and name, through a local socket in the user's runtime
-// folder. Claim is true when this process is the first; then a later Claim from another
-// process brings the front window of this one forward. When another process holds the name,
-// Claim asks it to come forward and is false. A socket left behind by a crashed process is
-// cleaned away.
+// folder ($XDG_RUNTIME_DIR, else the temporary folder with the user's id in the name). Claim is
+// true when this process is the first; then a later Claim from another process brings the front
+// window of this one forward. When another process holds the name, Claim asks it to come forward
+// and is false. A socket left behind by a crashed process is cleaned away.
 class CSingleInstance {
   public:
     CSingleInstance();
