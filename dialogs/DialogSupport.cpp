@@ -1,5 +1,7 @@
 #include "dialogs/DialogSupport.h"
 
+#include <vector>
+
 #include "platform/Paths.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Services.h"
@@ -9,20 +11,29 @@ namespace {
 
 const CDialogHooks* hooks = nullptr;
 
-// The real procedure of the dialog being run, so that the hook can follow its InitDialog.
+// The real procedure of a dialog run with the hooks, so that the hook can follow its
+// InitDialog. The dialog keeps its own user data; the runs are found by dialog.
 struct CHookedRun {
     DialogProcedure procedure;
-    void* userData;
+    CDialog* dialog;
 };
+std::vector<CHookedRun*> hookedRuns;
+CHookedRun* startingRun = nullptr;
 
 std::intptr_t HookedProcedure(CDialog& dialog, const Message& message) {
-    auto* run = static_cast<CHookedRun*>(dialog.UserData());
-    dialog.SetUserData(run->userData);
+    CHookedRun* run = nullptr;
+    for (CHookedRun* candidate : hookedRuns)
+        if (candidate->dialog == &dialog) run = candidate;
+    if (run == nullptr) {
+        // The first message of the dialog being started.
+        run = startingRun;
+        if (run == nullptr) return 0;
+        startingRun = nullptr;
+        run->dialog = &dialog;
+    }
     const std::intptr_t result = run->procedure(dialog, message);
-    dialog.SetUserData(run);
     if (message.kind == MessageKind::InitDialog && hooks != nullptr && hooks->opened &&
         !dialog.IsEnded()) {
-        // From now on the dialog's own procedure and data serve every message.
         hooks->opened(dialog);
     }
     return result;
@@ -44,8 +55,13 @@ int RunProgramDialog(CWindowBase* owner, const DialogTemplate& dialogTemplate,
                      DialogProcedure procedure, void* userData) {
     CDialogOpenScope open;
     if (hooks != nullptr && hooks->opened) {
-        CHookedRun run{procedure, userData};
-        return RunDialog(owner, dialogTemplate, HookedProcedure, &run);
+        CHookedRun run{procedure, nullptr};
+        hookedRuns.push_back(&run);
+        startingRun = &run;
+        const int code = RunDialog(owner, dialogTemplate, HookedProcedure, userData);
+        startingRun = nullptr;
+        std::erase(hookedRuns, &run);
+        return code;
     }
     return RunDialog(owner, dialogTemplate, procedure, userData);
 }
