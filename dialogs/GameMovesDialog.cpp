@@ -69,6 +69,10 @@ void FillText(CDialog& dialog) {
     ScrollSelectionNearTop(dialog);
 }
 
+// The box knows its lines on the screen only once the dialog shows: the first scroll waits
+// for that.
+constexpr int ScrollWhenShown = 1;
+
 CGameNode* NodeAt(std::uint32_t offset) {
     CAppState& app = AppState();
     return app.game ? app.game->FindNodeAtOffset(offset) : nullptr;
@@ -124,6 +128,10 @@ std::intptr_t GameMovesProcedure(CDialog& dialog, const Message& message) {
             }
             FillText(dialog);
             dialog.SetTimer(SnapTimer, SnapMilliseconds);
+            dialog.Post(ScrollWhenShown, 0);
+            return 1;
+        case MessageKind::Posted:
+            if (message.id == ScrollWhenShown) ScrollSelectionNearTop(dialog);
             return 1;
         case MessageKind::Timer:
             if (message.id == SnapTimer) SnapSelection(dialog);

@@ -9,15 +9,18 @@
 #include <vector>
 
 #include "board/BoardView.h"
+#include "database/Database.h"
 #include "dialogs/Commands.h"
 #include "dialogs/DialogSupport.h"
 #include "engine/SearchInfo.h"
 #include "game/Game.h"
+#include "pgn/PgnReader.h"
 #include "platform/ui/Window.h"
 #include "rules/Position.h"
 #include "shell/AppState.h"
 #include "shell/ControllerView.h"
 #include "shell/GameController.h"
+#include "shell/GameLifecycle.h"
 #include "tests/TempHome.h"
 
 // The main window as the controller sees it: records what it is asked.
@@ -162,6 +165,17 @@ class DialogTest : public TempHomeTest {
             ASSERT_FALSE(move == NoMove || move == AmbiguousMove) << text;
             PlayMove(move, elapsed, false, false);
         }
+    }
+    // Installs the first game of a PGN text as the current game, as a load does.
+    void InstallPgn(const std::string& text) {
+        const std::filesystem::path path = home / "install.pgn";
+        WriteText(path, text);
+        CPgnReader reader;
+        CDatabase database(&reader);
+        ASSERT_TRUE(database.Open(path.c_str()));
+        CGame* game = database.GameAt(0);
+        ASSERT_NE(game, nullptr);
+        InstallGame(game);
     }
     static std::string Fen(const CPosition& position) {
         char fen[FenBufferSize];
