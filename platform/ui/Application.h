@@ -1,5 +1,21 @@
 #pragma once
 
+// The platform's windowing API, in our own words (no Qt type appears in it):
+//   Application.h    start, message loop, zoom, the handheld's screen area
+//   Geometry.h       points, rectangles, colours, the transparent colour
+//   Bitmap.h         off-screen bitmaps (loaded from files, memory or pixels)
+//   DeviceContext.h  pens, brushes, rectangles, polygons, polylines, text, block transfers
+//   Message.h        the messages that procedures receive, notification codes
+//   WindowBase.h     framebuffer, update region and paint, timers, posted messages
+//   Window.h         the main window with menu bar, toolbar and accelerators
+//   Dialog.h         modal dialogs built from templates, controls by id
+//   MessageBox.h     the program's message box
+//   FileDialog.h     open and save dialogs
+//   Services.h       sounds, wait cursor, starting a program, one instance per user
+// Everything runs on the main thread, except CWindowBase::Post and Invalidate and
+// ShowMessageBox, which any thread may call. Sizes and points are framebuffer pixels of the
+// handheld; the screen shows them scaled by the zoom.
+
 #include "platform/ui/Geometry.h"
 
 // The platform's start and message loop. Exactly one object exists while the program uses

@@ -59,7 +59,8 @@ class CWindow : public CWindowBase {
   public:
     // Makes the window with a client area of the size (handheld pixels) and delivers the
     // Create message before it returns. The window is not shown yet. Null when the size is
-    // not positive or the platform was not started (CPlatformApplication).
+    // not positive or the platform was not started (CPlatformApplication). A procedure that
+    // destroys the window while handling Create gets it back destroyed (IsDestroyed).
     static std::unique_ptr<CWindow> Create(const char* title, int clientWidth, int clientHeight,
                                            WindowProcedure procedure, void* userData);
     ~CWindow() override;
