@@ -135,6 +135,7 @@ class DialogTest : public TempHomeTest {
             dialogOpenSeen = dialogOpenSeen && AppState().dialogOpen;
             fileDialogs.push_back(options);
             fileDialogTitles.push_back(options.title != nullptr ? options.title : "");
+            fileDialogFolders.push_back(options.startFolder != nullptr ? options.startFolder : "");
             if (chosenFiles.empty()) return CByteString();
             CByteString name(chosenFiles.front().c_str());
             chosenFiles.pop_front();
@@ -194,6 +195,8 @@ class DialogTest : public TempHomeTest {
     std::vector<std::string> messages;
     std::vector<std::string> helpAnchors;
     std::vector<FileDialogOptions> fileDialogs;
+    // The texts of the options, which live only while the dialog runs.
     std::vector<std::string> fileDialogTitles;
+    std::vector<std::string> fileDialogFolders;
     std::deque<std::string> chosenFiles;
 };
