@@ -180,6 +180,7 @@ void CEngineThread::Run() {
         const bool deliver = !host->HintRunning() && host->AutoReply();
         host->SetAutoReply(true);
         searchesDone.fetch_add(1);
+        deliveredTicket = ticket;
         state = deliver ? Delivering : Idle;
         if (deliver) host->DeliverResult(ticket);
     }

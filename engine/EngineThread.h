@@ -79,6 +79,10 @@ class CEngineThread {
     void WaitForThreadEnd();
     // The main thread has played or dropped the delivered result.
     void FinishDelivery();
+    // The result delivered with ticket still waits for the main thread.
+    bool IsDelivering(std::uint32_t ticket) const {
+        return state.load() == Delivering && deliveredTicket.load() == ticket;
+    }
 
     State GetState() const { return static_cast<State>(state.load()); }
     // A search is requested, running or waiting to be played.
@@ -128,6 +132,7 @@ class CEngineThread {
 
     std::atomic<std::int32_t> state{Idle};
     std::atomic<std::uint32_t> requestTicket{0};
+    std::atomic<std::uint32_t> deliveredTicket{0};
     std::atomic<bool> requestWaitsForAnimation{true};
     std::atomic<std::uint32_t> searchesDone{0};
     unsigned pollMilliseconds = 100;

@@ -119,6 +119,9 @@ bool PlayMove(EngineMove move, std::uint64_t elapsed, bool animate, bool byEngin
 
 void PlayUserMove(EngineMove move, bool animate) {
     CAppState& app = AppState();
+    // Board input waits for the engine; a move that comes in all the same leaves the
+    // position of any search under way, and the engine is to answer this move instead.
+    DiscardIfBusy();
     const std::uint32_t now = TickCount();
     if (app.userClockStart == 0) app.userClockStart = now;
     const std::uint32_t elapsed = now - static_cast<std::uint32_t>(app.userClockStart);

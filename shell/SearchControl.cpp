@@ -188,6 +188,9 @@ void DiscardSearch() {
     if (HasAppState()) AppState().autoReply = false;
     NoteGameChanged();
     StopSearch();
+    // A move already handed over is dropped now, so that a search can start at once; the
+    // task that carries it finds nothing to do.
+    if (control != nullptr) control->Thread().FinishDelivery();
     // No search runs now. One that ended before (its move waiting for the main thread)
     // is dropped by its ticket, so the next search may play again; a search that was
     // stopped has set the flag already.
@@ -197,7 +200,7 @@ void DiscardSearch() {
 void DeliverEngineResult(std::uint32_t ticket) {
     if (control == nullptr) return;
     CEngineThread& thread = control->Thread();
-    if (thread.GetState() != CEngineThread::Delivering) return;
+    if (!thread.IsDelivering(ticket)) return;  // dropped already
     if (ticket != gameTicket.load()) {
         // The game changed after the search was sent: its move belongs elsewhere.
         thread.FinishDelivery();

@@ -122,6 +122,16 @@ TEST_F(EngineControllerTest, AResultThatArrivesAfterTheUserSteppedBackIsDropped)
     EXPECT_EQ(MainLine(), "d4 e6");
 }
 
+TEST_F(EngineControllerTest, AUserMoveWhileTheEngineIsBusyIsAnsweredByANewSearch) {
+    Script("move", "e7e5");  // not legal for White: the engine plays its first legal move
+    MoveNow();
+    ASSERT_TRUE(WaitForState(CEngineThread::Delivering));
+    PlayUserMove(MoveOf("e2e4"), false);
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(MainLine(), "e4 e5");
+    EXPECT_EQ(CheckInvariants(view), "");
+}
+
 TEST_F(EngineControllerTest, MoveNowStartsTheEngineOrPlaysItsBestMoveSoFar) {
     Script("move", "d2d4");
     MoveNow();  // White at the start
