@@ -31,6 +31,11 @@ void ClearSearchDisplay() {
     info.SetPrincipalVariation("");
 }
 
+// The engine is loaded and its thread runs: it may be called while it is idle.
+bool EngineRunning() {
+    return HasEngineThread() && EngineThread().HasEngine() && EngineThread().HasThread();
+}
+
 // A search of the position being left must not play its move afterwards.
 void DiscardIfBusy() {
     if (EngineBusy()) DiscardSearch();
@@ -230,7 +235,7 @@ void NewGameCommand() {
     Autosave();
     NewGame();
     GlobalSearchInfo().Reset();
-    if (HasEngineThread() && EngineThread().HasEngine()) {
+    if (EngineRunning()) {
         EngineThread().Entries()->ClearHashtables();
     }
     CControllerView& view = ControllerView();
@@ -275,7 +280,7 @@ void ShowHint() {
     CSearchInfo& info = GlobalSearchInfo();
     view.UpdateWindowNow();
     app.hintRunning = true;
-    const bool engine = HasEngineThread() && EngineThread().HasEngine();
+    const bool engine = EngineRunning();
     if (engine) {
         EngineThread().Entries()->SetLevel(1, 5, 0, 99);
         SendGameToEngine();
