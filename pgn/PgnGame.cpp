@@ -142,11 +142,15 @@ void CPgnGame::Wrap(const char* text, CByteString& out) {
         const std::int32_t first = static_cast<std::int32_t>(wordEnd - p);
         while (*wordEnd != '\0' && !IsLineSpace(*wordEnd)) ++wordEnd;
         const std::int32_t n = static_cast<std::int32_t>(wordEnd - p) - first + 1;
-        if (column > 0 && column + n > lineWidth) {
+        // A line that starts with '%' would read back as an escape line, so a word that
+        // begins with one is never the first on a line.
+        const bool spaceFirst = lineBreak || *p == ' ';
+        const bool escapeLike = (spaceFirst ? p[first] : *p) == '%';
+        if (column > 0 && column + n > lineWidth && !escapeLike) {
             out.Append("\r\n");
             column = 0;
         }
-        if (column != 0 || !(lineBreak || *p == ' ')) {
+        if (column != 0 || !spaceFirst) {
             out.Append(lineBreak ? ' ' : *p);
             ++column;
         }

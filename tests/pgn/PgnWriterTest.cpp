@@ -171,6 +171,12 @@ TEST(PgnWriter, WrapKeepsLinesWithinTheWidthAndWordsWhole) {
     }
     for (const char* word : {"O-O", "Nf3", url.c_str()})
         EXPECT_NE(text.find(word), std::string::npos) << word;
+    // A word that begins with '%' never starts a line, where it would be an escape.
+    for (std::size_t k = 1; k < 30; ++k) {
+        node->SetComment((std::string(k, 'x') + " %escape").c_str());
+        const std::string escape = w.Text();
+        EXPECT_EQ(escape.find("\n%"), std::string::npos) << escape;
+    }
     // A line break in a comment is one blank, CR LF included.
     EXPECT_NE(text.find("and line breaks here"), std::string::npos) << text;
 }
