@@ -107,23 +107,23 @@ void CDatabase::BuildIndex() {
     // Stops at the first game that cannot be read (normally the end of the file), and when
     // a read does not advance, so that no file loops forever.
     while (source->ReadHeaders(file, start, &end, &game) && end > start) {
-        CIndexEntry entry;
-        entry.number = index.Count();
-        entry.white = game->GetWhite();
-        entry.black = game->GetBlack();
-        entry.date = game->GetDate();
-        entry.event = game->GetEvent();
-        entry.eco = game->GetEco();
-        entry.site = game->GetSite();
-        entry.result = game->GetResult();
+        if (!index.Append(CIndexEntry())) {
+            SetError(ErrorOutOfMemory, "");
+            break;
+        }
+        CIndexEntry& entry = index[index.Count() - 1];
+        entry.number = index.Count() - 1;
+        entry.white = game->TagValue("White");
+        entry.black = game->TagValue("Black");
+        entry.date = game->TagValue("Date");
+        entry.event = game->TagValue("Event");
+        entry.eco = game->TagValue("ECO");
+        entry.site = game->TagValue("Site");
+        entry.result = game->TagValue("Result");
         entry.start = start;
         entry.end = end;
         delete game;
         game = nullptr;
-        if (!index.Append(entry)) {
-            SetError(ErrorOutOfMemory, "");
-            break;
-        }
         start = end;
     }
     delete game;

@@ -101,21 +101,33 @@ void CGame::SetRoot(CGameNode* node) {
     root = node;
 }
 
-CByteString CGame::GetTag(const char* name) const {
+std::int32_t CGame::FindTag(const char* name) const {
+    const std::size_t length = std::strlen(name);
     for (std::int32_t i = 0; i < tags.Count(); ++i) {
-        if (tags[i].name == name) return tags[i].value;
+        const CByteString& tagName = tags[i].name;
+        if (tagName.length == length && std::memcmp(tagName.data, name, length) == 0) return i;
     }
-    return CByteString();
+    return -1;
+}
+
+const CByteString& CGame::TagValue(const char* name) const {
+    static const CByteString none;
+    const std::int32_t i = FindTag(name);
+    return i < 0 ? none : tags[i].value;
+}
+
+CByteString CGame::GetTag(const char* name) const {
+    const std::int32_t i = FindTag(name);
+    return i < 0 ? CByteString() : tags[i].value;
 }
 
 void CGame::SetTag(const char* name, const char* value) {
-    for (std::int32_t i = 0; i < tags.Count(); ++i) {
-        if (tags[i].name == name) {
-            tags[i].value = value;
-            return;
-        }
+    const std::int32_t i = FindTag(name);
+    if (i < 0) {
+        tags.Append(CTag{name, value});
+    } else {
+        tags[i].value = value;
     }
-    tags.Append(CTag{name, value});
 }
 
 CStringList CGame::TagNamesExcept(const CStringList& list) const {

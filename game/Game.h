@@ -40,6 +40,9 @@ class CGame {
     CGameNode* Root() const { return root; }
 
     CByteString GetTag(const char* name) const;
+    // The value of the first tag with that name, or an empty string; valid until the tags
+    // change.
+    const CByteString& TagValue(const char* name) const;
     void SetTag(const char* name, const char* value);
     const CGrowArray<CTag>& Tags() const { return tags; }
     // Names of all tags, in tag order, that equal no element of list.
@@ -64,6 +67,9 @@ class CGame {
     CGameNode* LastMainLineNode() const;
 
   protected:
+    // Index of the first tag with that name, or -1.
+    std::int32_t FindTag(const char* name) const;
+
     CGameNode* root;
     std::int32_t lineWidth;
     bool writeTags;

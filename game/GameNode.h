@@ -49,7 +49,7 @@ class CGameNode {
     std::int16_t siblingIndex;
     std::int16_t depth;
     std::int16_t childCount;
-    CGrowArray<CGameNode*> children;
+    CGrowArray<CGameNode*, 1> children;
     std::uint32_t textStart;
     std::uint32_t textEnd;
 };

@@ -160,6 +160,7 @@ int CPgnReader::ReadCharSlowly(PgnTokenKind expected) {
 }
 
 bool CPgnReader::NextToken(PgnTokenKind expected, CPgnToken& out) {
+    if (&out == &token) textPending = false;
     rawText.length = 0;
     contentText.length = 0;
     const bool gatherRaw = gatherText && keepRaw;
@@ -201,15 +202,23 @@ bool CPgnReader::NextToken(PgnTokenKind expected, CPgnToken& out) {
     } else if (c == '"') {
         out.kind = TokenString;
         for (;;) {
+            // Plain characters up to the next quote or backslash go in one piece.
+            if (cursor == inputLength && !Refill()) return false;
+            const char* from = input.data() + cursor;
+            const char* end = input.data() + inputLength;
+            const char* p = from;
+            while (p < end && *p != '"' && *p != '\\') ++p;
+            const std::size_t n = static_cast<std::size_t>(p - from);
+            if (gatherText) contentText.AddRun(from, n);
+            if (gatherRaw) rawText.AddRun(from, n);
+            cursor += n;
+            if (p == end) continue;
             int d = Get();
-            if (d < 0) return false;
             if (gatherRaw) rawText.Add(d);
             if (d == '"') break;
-            if (d == '\\') {
-                d = Get();
-                if (d < 0) return false;
-                if (gatherRaw) rawText.Add(d);
-            }
+            d = Get();  // the escaped character, whatever it is
+            if (d < 0) return false;
+            if (gatherRaw) rawText.Add(d);
             if (gatherText) contentText.Add(d);
         }
     } else if (c == '$') {
@@ -250,20 +259,60 @@ bool CPgnReader::NextToken(PgnTokenKind expected, CPgnToken& out) {
         }
     }
     if (gatherRaw) out.raw = rawText.Text();
-    // Punctuation leaves text empty; an empty text needs no new assignment.
-    if (gatherText && (contentText.length != 0 || out.text.length != 0))
-        out.text = contentText.Text();
+    if (gatherText) {
+        if (!keepRaw && &out == &token) {
+            textPending = true;
+        } else if (contentText.length != 0 || out.text.length != 0) {
+            // Punctuation leaves text empty; an empty text needs no new assignment.
+            out.text = contentText.Text();
+        }
+    }
     return true;
 }
 
-bool CPgnReader::PeekToken(CPgnToken& out) const {
+bool CPgnReader::SkipTokens() {
+    // Consumes exactly what NextToken(TokenSymbol, ...) would, token after token, without
+    // making tokens, and stops after a '[' or '{', which becomes the lookahead's kind.
+    for (;;) {
+        const int c = ReadChar(TokenSymbol);
+        if (c < 0) return false;
+        if (c == '[' || c == '{') {
+            token.kind = c == '[' ? TokenLeftBracket : TokenLeftBrace;
+            textPending = false;
+            return true;
+        }
+        if (c == '"') {
+            for (;;) {
+                const int d = Get();
+                if (d < 0) return false;
+                if (d == '"') break;
+                if (d == '\\' && Get() < 0) return false;
+            }
+        } else if (c == '$') {
+            while (IsDigit(Peek())) ++cursor;
+        } else if (c >= 0 && IsSymbolChar(c)) {
+            for (;;) {
+                const char* end = input.data() + inputLength;
+                const char* p = input.data() + cursor;
+                while (p < end && IsSymbolChar(static_cast<unsigned char>(*p))) ++p;
+                cursor = static_cast<std::size_t>(p - input.data());
+                if (p < end || !IsSymbolChar(Peek())) break;
+            }
+        }
+        // Blanks, punctuation and characters that start no token need nothing more.
+    }
+}
+
+bool CPgnReader::PeekToken(CPgnToken& out) {
     if (!tokenValid) return false;
+    MaterializeText();
     out = token;
     return true;
 }
 
 bool CPgnReader::Advance(PgnTokenKind expected, CPgnToken& out) {
     if (!tokenValid) return false;
+    MaterializeText();
     out = token;
     tokenValid = NextToken(expected, token);
     return true;

@@ -44,7 +44,8 @@ CPgnReader::CPgnReader()
       inputOffset(0),
       nextFill(0),
       gatherText(true),
-      keepRaw(true) {}
+      keepRaw(true),
+      textPending(false) {}
 
 bool CPgnReader::BeginRead(std::FILE* stream, std::int64_t start) {
     game = nullptr;
@@ -53,6 +54,7 @@ bool CPgnReader::BeginRead(std::FILE* stream, std::int64_t start) {
     aborted = false;
     gatherText = true;
     keepRaw = true;
+    textPending = false;
     if (stream == nullptr || start < 0 || !StartInput(stream, start)) return false;
 
     game = new (std::nothrow) CPgnGame();
@@ -121,7 +123,7 @@ bool CPgnReader::ReadHeaders(std::FILE* stream, std::int64_t start, std::int64_t
         if (token.kind == TokenLeftBrace) {
             ParseComment();
         } else {
-            Skip(TokenSymbol);
+            tokenValid = SkipTokens();
         }
     }
     gatherText = true;
@@ -143,12 +145,12 @@ bool CPgnReader::ParseTagPair() {
     Skip(TokenSymbol);
 
     if (!tokenValid || token.kind != TokenSymbol) return false;
-    tagName = token.text;
+    tagName = LookaheadText();
     Skip(TokenString);
 
     if (!tokenValid) return false;
     if (token.kind == TokenString) {
-        tagValue = token.text;
+        tagValue = LookaheadText();
         Skip(TokenRightBracket);
     } else if (token.kind == TokenRightBracket) {
         tagValue = "";
@@ -167,6 +169,7 @@ bool CPgnReader::ParseTagPair() {
         token.kind = TokenRightBracket;
         token.raw = "]";
         token.text = "";
+        textPending = false;
         token.number = 0;
         tokenValid = true;
     }
@@ -197,11 +200,13 @@ bool CPgnReader::ParseMoveText() {
     return true;
 }
 
-bool CPgnReader::IsResultToken() const {
+bool CPgnReader::IsResultToken() {
     if (token.kind == TokenAsterisk) return true;
-    const char first = token.text.c_str()[0];
-    return token.kind == TokenSymbol && (first == '0' || first == '1') &&
-           (token.text == "1-0" || token.text == "0-1" || token.text == "1/2-1/2");
+    if (token.kind != TokenSymbol) return false;
+    const char* text = LookaheadText();
+    return (text[0] == '0' || text[0] == '1') &&
+           (std::strcmp(text, "1-0") == 0 || std::strcmp(text, "0-1") == 0 ||
+            std::strcmp(text, "1/2-1/2") == 0);
 }
 
 bool CPgnReader::ParseSequence() {
@@ -236,16 +241,50 @@ void CPgnReader::ParseMoveNumber() {
     ParseComment();
     if (tokenValid && token.kind == TokenInt) {
         Skip(TokenPeriod);
-    } else if (tokenValid && token.kind == TokenSymbol && LeadingNumber(token.text.c_str()) > 0) {
+    } else if (tokenValid && token.kind == TokenSymbol && LeadingNumber(LookaheadText()) > 0) {
         Skip(TokenPeriod);
     }
     while (tokenValid && token.kind == TokenPeriod) Skip(TokenSymbol);
 }
 
 EngineMove CPgnReader::LookUpMove(const char* text) {
+    // Only texts that start like a pawn push to rank 4 or 5, or like castling, are worth
+    // normalising here; everything else goes to SanToMove at once.
+    const char c0 = text[0];
+    const bool push = c0 >= 'a' && c0 <= 'h' && (text[1] == '4' || text[1] == '5');
+    const bool piece = c0 == 'N' || c0 == 'B' || c0 == 'R' || c0 == 'Q' || c0 == 'K';
+    if (!push && !piece && c0 != 'O' && c0 != 'o' && c0 != '0') return position.SanToMove(text);
     char t[NormalizedTextSize];
     NormalizeMoveText(text, t);
     const bool white = position.sideToMove == 0;
+    if (piece && t[1] != '\0' && t[2] != '\0' && t[3] != '\0' && t[4] == '\0') {
+        // A piece move with its file or rank given (Nbd2, R1e2): when exactly one piece of
+        // that kind on that file or rank can go there, no other move reads as this text.
+        const Square to = SquareFromText(t + 2);
+        const bool byFile = t[1] >= 'a' && t[1] <= 'h';
+        const bool byRank = t[1] >= '1' && t[1] <= '8';
+        const std::uint8_t type = PieceFromLetter(t[0] == 'B' ? 'B' : char(t[0] - 32));
+        if (IsOnBoard(to) && (byFile || byRank) && type <= WhiteQueen) {
+            const std::uint8_t code = static_cast<std::uint8_t>(type + (white ? 0 : 8));
+            EngineMove found = NoMove;
+            int matches = 0;
+            for (int i = 0; i < 8; ++i) {
+                const int from = byFile ? (t[1] - 'a') * 16 + i : i * 16 + (t[1] - '1');
+                if (position.board[from] != code) continue;
+                EngineMove moves[MaxPieceMoves];
+                std::uint16_t count = 0;
+                position.GenerateLegalPieceMoves(static_cast<Square>(from), moves, &count);
+                for (std::uint16_t j = 0; j < count; ++j) {
+                    if (moves[j].to == to) {
+                        found = moves[j];
+                        ++matches;
+                    }
+                }
+            }
+            if (matches == 1) return found;
+        }
+        return position.SanToMove(text);
+    }
     if (t[0] != '\0' && t[1] != '\0' && t[2] == '\0') {
         // A double pawn step: the only pawn push that can reach an empty square with an
         // empty square behind it. (A pawn right behind it is SanToMove's own shortcut.)
@@ -282,7 +321,7 @@ bool CPgnReader::ParseMove() {
     if (!tokenValid || token.kind != TokenSymbol) return false;
 
     // A symbol that starts with a glyph ("?Nb3") names no move: its text would be empty.
-    const char* text = token.text.c_str();
+    const char* text = LookaheadText();
     const EngineMove move = (*text == '!' || *text == '?') ? NoMove : LookUpMove(text);
     if (move == NoMove) {
         Skip(TokenSymbol);
@@ -302,7 +341,11 @@ bool CPgnReader::ParseMove() {
     const std::size_t moveLength = std::strcspn(text, "!?");
     const std::size_t glyphLength = std::strspn(text + moveLength, "!?");
     CByteString moveText;
-    for (std::size_t i = 0; i < moveLength; ++i) moveText.Append(text[i]);
+    if (text[moveLength] == '\0') {
+        moveText = text;
+    } else {
+        for (std::size_t i = 0; i < moveLength; ++i) moveText.Append(text[i]);
+    }
     const std::uint8_t nag = NagOfGlyph(text + moveLength, glyphLength);
     // Text after the glyph is dropped; the rest must then still name the same move, or the
     // game would not read back once written.
@@ -341,7 +384,7 @@ bool CPgnReader::ParseComment() {
     Skip(TokenComment);
     if (!tokenValid) return false;
     if (token.kind == TokenComment) {
-        commentText = token.text;
+        commentText = LookaheadText();
         Skip(TokenRightBrace);
     } else {
         commentText = "";

@@ -52,7 +52,7 @@ class CPgnReader : public CGameSource {
         return ReadCharSlowly(expected);
     }
     bool NextToken(PgnTokenKind expected, CPgnToken& out);
-    bool PeekToken(CPgnToken& out) const;
+    bool PeekToken(CPgnToken& out);
     bool Advance(PgnTokenKind expected, CPgnToken& out);
     bool StartTokens() { return tokenValid = NextToken(TokenSymbol, token); }
 
@@ -75,9 +75,11 @@ class CPgnReader : public CGameSource {
     void FinishInput();
 
     bool Skip(PgnTokenKind expected);
+    // Skips movetext up to the next '[' or '{' token; false at the end of the input.
+    bool SkipTokens();
     bool BeginRead(std::FILE* stream, std::int64_t start);
     void DropGame();
-    bool IsResultToken() const;
+    bool IsResultToken();
 
     void ParseTagSection();
     bool ParseTagPair();
@@ -143,4 +145,14 @@ class CPgnReader : public CGameSource {
     bool gatherText;
     // Only the tag section reads the raw text of tokens; the movetext keeps none.
     bool keepRaw;
+    // In the movetext the lookahead's text stays in contentText until someone outside the
+    // grammar asks for the token, which saves a string assignment per token.
+    bool textPending;
+    const char* LookaheadText() { return textPending ? contentText.Text() : token.text.c_str(); }
+    void MaterializeText() {
+        if (textPending) {
+            token.text = contentText.Text();
+            textPending = false;
+        }
+    }
 };

@@ -165,6 +165,41 @@ TEST(PgnReader, EndOffsets) {
     EXPECT_EQ(game, nullptr);
 }
 
+TEST(PgnReader, HeadersSkipTheMovetextUpToTheNextTagSection) {
+    // Only a '[' that starts a token ends the movetext: not one in a string, a comment, a
+    // line comment or an escape line.
+    const char* const movetexts[] = {
+        "1. e4 \"a [string\" e5 *",
+        "1. e4 \"an \\\" escaped [quote\" *",
+        "1. e4 {a [comment} {} { [x] } e5 *",
+        "1. e4 ; a [line comment\n e5 *",
+        "1. e4\n% an [escape line\n e5 *",
+        "1. e4 $14 @ \xFC~ [",
+        "1. e4 {unclosed [",
+    };
+    for (const char* movetext : movetexts) {
+        const std::string text = std::string("[White \"A\"]\n") + movetext + "\n";
+        const std::string next = "[White \"B\"]\n1. d4 *\n";
+        CTextFile file(text + next);
+        CPgnReader reader;
+        CGame* game = nullptr;
+        std::int64_t end = 0;
+        ASSERT_TRUE(reader.ReadHeaders(file.get(), 0, &end, &game)) << movetext;
+        delete game;
+        const std::size_t stray = std::string(movetext).rfind('[');
+        const bool endsEarly = stray != std::string::npos &&
+                               std::string(movetext).find_first_of("\"{;%") == std::string::npos;
+        if (endsEarly) {
+            EXPECT_EQ(end, static_cast<std::int64_t>(12 + stray)) << movetext;
+        } else if (std::string(movetext).find("unclosed") != std::string::npos) {
+            // The comment swallows the rest up to the next game's... closing brace: none.
+            EXPECT_EQ(end, static_cast<std::int64_t>(text.size() + next.size())) << movetext;
+        } else {
+            EXPECT_EQ(end, static_cast<std::int64_t>(text.size())) << movetext;
+        }
+    }
+}
+
 std::string NestedVariations(int depth) {
     // Each level is a one-move alternative inside the previous one.
     std::string text = "1. e4 ";
