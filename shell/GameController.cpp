@@ -329,3 +329,11 @@ void FlipBoard() {
     app.boardFlipped = !app.boardFlipped;
     view.InvalidateWindow(false);
 }
+
+void UpdateToolbarStates() {
+    CAppState& app = AppState();
+    CControllerView& view = ControllerView();
+    view.EnableBack(app.currentNode->parent != nullptr);
+    view.EnableForward(app.currentNode->childCount > 0);
+    view.CheckFlip(app.boardFlipped);
+}

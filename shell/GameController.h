@@ -31,6 +31,10 @@ void MoveNow();          // command 40016, Enter
 void ShowHint();         // command 40041
 void FlipBoard();        // command 40014
 
+// Sets Back, Forward and Flip from the state (for the toolbar made at start-up, whose
+// buttons all begin enabled); the commands keep them right from then on.
+void UpdateToolbarStates();
+
 // The texts of the controller's message boxes.
 inline constexpr char NewGameQuestion[] = "Do you really want a new game ?";
 inline constexpr char HintWhileThinkingMessage[] = "Hint not possible while engine is thinking";

@@ -61,6 +61,18 @@ TEST_F(ControllerTest, PlayMoveRecordsSanPlyTimeAndShowsTheMove) {
     EXPECT_EQ(CheckInvariants(view), "");
 }
 
+TEST_F(ControllerTest, ToolbarStatesFollowTheCurrentNode) {
+    PlayMoves({"e2e4", "e7e5"});
+    GoToNode(app->currentNode->parent);
+    view.backEnabled = false;
+    view.forwardEnabled = false;
+    app->boardFlipped = true;
+    UpdateToolbarStates();
+    EXPECT_EQ(CheckInvariants(view), "");
+    ASSERT_FALSE(view.flipChecks.empty());
+    EXPECT_TRUE(view.flipChecks.back());
+}
+
 TEST_F(ControllerTest, StepBackAndForwardAtTheEndsDoNothing) {
     StepBack();
     StepForward();
