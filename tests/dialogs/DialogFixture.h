@@ -104,11 +104,7 @@ class DialogTest : public TempHomeTest {
         SetControllerView(&view);
         window = CWindow::Create("main", 240, 294, &DefaultWindowProcedure, nullptr);
         ASSERT_NE(window, nullptr);
-        board = std::make_unique<CBoardView>(*app);
-        board->SetProgramFolder(PAWNWISE_RESOURCES);
-        ASSERT_TRUE(board->LoadBitmaps());
-        board->SetWindow(window.get());
-        SetDialogServices(CDialogServices{board.get(), nullptr});
+        MakeBoard();
 
         hooks.opened = [this](CDialog& dialog) {
             ++opened;
@@ -155,6 +151,21 @@ class DialogTest : public TempHomeTest {
         SetControllerView(nullptr);
         app.reset();
         TempHomeTest::TearDown();
+    }
+
+    void MakeBoard() {
+        board = std::make_unique<CBoardView>(*app);
+        board->SetProgramFolder(PAWNWISE_RESOURCES);
+        ASSERT_TRUE(board->LoadBitmaps());
+        board->SetWindow(window.get());
+        SetDialogServices(CDialogServices{board.get(), nullptr});
+    }
+    // Ends the program's state (the options are saved) and starts it again.
+    void Restart() {
+        board.reset();
+        app.reset();
+        app = std::make_unique<CAppState>();
+        MakeBoard();
     }
 
     void Then(Step step) { steps.push_back(std::move(step)); }

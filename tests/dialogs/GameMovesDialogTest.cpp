@@ -78,8 +78,7 @@ TEST_F(GameMovesTest, BoxesChooseWhatTheTextHoldsAndAreStoredWhenToggled) {
     });
     GameMovesCommand(*window);
     // Kept by the store at once: a new start finds them.
-    app.reset();
-    app = std::make_unique<CAppState>();
+    Restart();
     InstallPgn(Sample);
     GameMovesCommand(*window);
     EXPECT_EQ(helpAnchors, std::vector<std::string>{"GameMoves"});

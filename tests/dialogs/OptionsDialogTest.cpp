@@ -145,9 +145,7 @@ TEST_F(OptionsTest, NewPiecesAreDrawnAtOnceAndKeptForTheNextStart) {
     CBitmap leipzig;
     ASSERT_TRUE(LoadBoardBitmap(leipzig, board->BitmapFolder().c_str(), 144));
     EXPECT_EQ(board->Bitmaps().largePieces.Pixel(15 + 30 * 5, 15), leipzig.Pixel(15 + 30 * 5, 15));
-    board.reset();  // the view refers to the state that is about to go
-    app.reset();    // saves the options
-    app = std::make_unique<CAppState>();
+    Restart();  // saves the options and reads them again
     EXPECT_EQ(app->largePieceBitmapId, 144);
     EXPECT_EQ(app->smallPieceBitmapId, 142);
 }
