@@ -367,6 +367,8 @@ int RunDialog(CWindowBase* owner, const DialogTemplate& dialogTemplate, DialogPr
                 QObject::connect(combo, &QComboBox::activated, view,
                                  [send, id] { send(id, NotifySelectionChange); });
                 if (editable) {
+                    // The edit field would otherwise keep the application's unzoomed font.
+                    combo->lineEdit()->setFont(frame->font());
                     QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, view,
                                      [send, id] { send(id, NotifyEditChange); });
                     combo->lineEdit()->setText(text);
@@ -489,9 +491,13 @@ void CDialog::SetText(int id, const char* text) {
         case ControlKind::GroupBox:
             static_cast<QGroupBox*>(entry->widget)->setTitle(wide);
             break;
-        case ControlKind::Edit:
-            static_cast<QLineEdit*>(entry->widget)->setText(wide);
+        case ControlKind::Edit: {
+            auto* edit = static_cast<QLineEdit*>(entry->widget);
+            edit->setText(wide);
+            // A long text set by the program shows its beginning.
+            edit->setCursorPosition(0);
             break;
+        }
         case ControlKind::MultiLineText:
             static_cast<QPlainTextEdit*>(entry->widget)
                 ->setPlainText(WidenMultiLine(text, entry->offsets));
