@@ -2,7 +2,8 @@
 
 namespace {
 
-constexpr std::uint32_t FullScreenDone = DialogFullScreen | DialogDoneButton;
+// Help, which the handheld asked for with a gesture, is a button here (and the F1 key).
+constexpr std::uint32_t FullScreenDone = DialogFullScreen | DialogDoneButton | DialogHelpButton;
 
 template <int N>
 constexpr int CountOf(const ControlTemplate (&)[N]) {
