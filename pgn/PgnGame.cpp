@@ -150,7 +150,9 @@ void CPgnGame::Wrap(const char* text, CByteString& out) {
             out.Append("\r\n");
             column = 0;
         }
-        if (column != 0 || !spaceFirst) {
+        // Nor may a line start with it once blanks at the start of a line are dropped: the
+        // blank before such a word stays.
+        if (column != 0 || !spaceFirst || escapeLike) {
             out.Append(lineBreak ? ' ' : *p);
             ++column;
         }

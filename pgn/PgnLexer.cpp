@@ -1,5 +1,9 @@
 // The token-reading half of CPgnReader.
 
+#include <stdio_ext.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -111,17 +115,33 @@ bool CPgnReader::StartInput(std::FILE* stream, std::int64_t start) {
     inputLength = 0;
     cursor = 0;
     nextFill = FirstFill;
-    return file != nullptr && fseeko(file, static_cast<off_t>(start), SEEK_SET) == 0;
+    if (file == nullptr) return false;
+    // The input is read by offset, past the stream's own buffer, so text written to the
+    // stream and not yet flushed must reach the file first.
+    if (__fpending(file) > 0 && std::fflush(file) != 0) return false;
+    // A stream without a file descriptor (one in memory) is read through the stream.
+    descriptor = ::fileno(file);
+    return descriptor >= 0 || fseeko(file, static_cast<off_t>(start), SEEK_SET) == 0;
 }
 
 bool CPgnReader::Refill() {
     if (file == nullptr) return false;
     inputOffset += static_cast<std::int64_t>(inputLength);
     cursor = 0;
-    // Reads start small, since a game is short and the next read seeks anyway, and grow.
-    inputLength = std::fread(input.data(), 1, nextFill, file);
+    inputLength = 0;
+    // Reads start small, since a game is short and the next read starts elsewhere, and grow.
+    ssize_t got;
+    if (descriptor < 0) {
+        got = static_cast<ssize_t>(std::fread(input.data(), 1, nextFill, file));
+    } else {
+        do {
+            got = ::pread(descriptor, input.data(), nextFill, static_cast<off_t>(inputOffset));
+        } while (got < 0 && errno == EINTR);
+    }
     if (nextFill < InputCapacity) nextFill *= 2;
-    return inputLength > 0;
+    if (got <= 0) return false;
+    inputLength = static_cast<std::size_t>(got);
+    return true;
 }
 
 void CPgnReader::FinishInput() {

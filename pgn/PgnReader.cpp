@@ -43,6 +43,7 @@ CPgnReader::CPgnReader()
       cursor(0),
       inputOffset(0),
       nextFill(0),
+      descriptor(-1),
       gatherText(true),
       keepRaw(true),
       textPending(false) {}
@@ -340,22 +341,23 @@ bool CPgnReader::ParseMove() {
     // The move's text is what stood in the file, less a trailing glyph, which becomes the NAG.
     const std::size_t moveLength = std::strcspn(text, "!?");
     const std::size_t glyphLength = std::strspn(text + moveLength, "!?");
-    CByteString moveText;
-    if (text[moveLength] == '\0') {
-        moveText = text;
-    } else {
-        for (std::size_t i = 0; i < moveLength; ++i) moveText.Append(text[i]);
-    }
+    static const CByteString none;
+    const bool plain = text[moveLength] == '\0';
+    CByteString cut;
+    for (std::size_t i = 0; !plain && i < moveLength; ++i) cut.Append(text[i]);
     const std::uint8_t nag = NagOfGlyph(text + moveLength, glyphLength);
     // Text after the glyph is dropped; the rest must then still name the same move, or the
     // game would not read back once written.
     const bool clean =
-        text[moveLength + glyphLength] == '\0' || position.SanToMove(moveText.c_str()) == move;
+        text[moveLength + glyphLength] == '\0' || position.SanToMove(cut.c_str()) == move;
+    CGameNode* node = nullptr;
+    if (clean) {
+        node = new (std::nothrow) CGameNode(
+            move, plain ? none : cut, static_cast<std::int16_t>(current->ply + 1), none, nag, 0);
+        if (node != nullptr && plain) node->moveText = text;
+    }
     Skip(TokenSymbol);
     if (!clean) return false;
-
-    CGameNode* node = new (std::nothrow)
-        CGameNode(move, moveText, static_cast<std::int16_t>(current->ply + 1), "", nag, 0);
     if (node == nullptr) {
         aborted = true;
         return false;

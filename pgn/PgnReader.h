@@ -114,6 +114,7 @@ class CPgnReader : public CGameSource {
     std::size_t cursor;
     std::int64_t inputOffset;
     std::size_t nextFill;
+    int descriptor;
     // Where a token's raw text and content are gathered before they become strings. When
     // the movetext is only skipped, nothing is gathered and tokens carry only their kind.
     struct CTextBuffer {

@@ -173,7 +173,7 @@ TEST(PgnWriter, WrapKeepsLinesWithinTheWidthAndWordsWhole) {
         EXPECT_NE(text.find(word), std::string::npos) << word;
     // A word that begins with '%' never starts a line, where it would be an escape.
     for (std::size_t k = 1; k < 30; ++k) {
-        node->SetComment((std::string(k, 'x') + " %escape").c_str());
+        node->SetComment((std::string(k, 'x') + " %escape  %and   %more").c_str());
         const std::string escape = w.Text();
         EXPECT_EQ(escape.find("\n%"), std::string::npos) << escape;
     }
