@@ -2,6 +2,8 @@
 // every other tag through a chooser and one value field. The tags are stored whenever the
 // dialog closes.
 
+#include <string>
+
 #include "dialogs/Commands.h"
 #include "dialogs/DialogResources.h"
 #include "dialogs/DialogSupport.h"
@@ -20,6 +22,15 @@ struct CDetailsState {
     // (name, value) of every extra tag while the dialog is open.
     CGrowArray<CTag> pairs;
 };
+
+// A field's text as a tag value. A tag is one line of the file, so line breaks pasted into
+// a field become blanks; otherwise the saved game could not be read back.
+CByteString TagText(const CDialog& dialog, int id) {
+    std::string text = GetDialogText(dialog, id).c_str();
+    for (char& c : text)
+        if (c == '\r' || c == '\n') c = ' ';
+    return CByteString(text.c_str());
+}
 
 CTag* FindPair(CDetailsState& state, const CByteString& name) {
     for (std::int32_t i = 0; i < state.pairs.Count(); ++i)
@@ -89,11 +100,11 @@ void StoreFields(const CDialog& dialog, CDetailsState& state) {
     CAppState& app = AppState();
     if (!app.game) return;
     CGame& game = *app.game;
-    game.SetWhite(GetDialogText(dialog, IdWhite).c_str());
-    game.SetBlack(GetDialogText(dialog, IdBlack).c_str());
-    game.SetEvent(GetDialogText(dialog, IdEvent).c_str());
-    game.SetSite(GetDialogText(dialog, IdSite).c_str());
-    game.SetDate(GetDialogText(dialog, IdDate).c_str());
+    game.SetWhite(TagText(dialog, IdWhite).c_str());
+    game.SetBlack(TagText(dialog, IdBlack).c_str());
+    game.SetEvent(TagText(dialog, IdEvent).c_str());
+    game.SetSite(TagText(dialog, IdSite).c_str());
+    game.SetDate(TagText(dialog, IdDate).c_str());
     // A result that the list does not hold is kept as the game had it.
     if (dialog.ComboSelection(IdResult) >= 0)
         game.SetResult(GetDialogText(dialog, IdResult).c_str());
@@ -116,7 +127,7 @@ void ShowChosenTag(CDialog& dialog, CDetailsState& state) {
 void KeepTagValue(const CDialog& dialog, CDetailsState& state) {
     const CByteString name = GetDialogText(dialog, IdExtraTagName);
     if (name.IsEmpty()) return;
-    if (CTag* pair = FindPair(state, name)) pair->value = GetDialogText(dialog, IdExtraTagValue);
+    if (CTag* pair = FindPair(state, name)) pair->value = TagText(dialog, IdExtraTagValue);
 }
 
 std::intptr_t GameDetailsProcedure(CDialog& dialog, const Message& message) {

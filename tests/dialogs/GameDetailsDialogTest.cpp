@@ -160,4 +160,18 @@ TEST_F(GameDetailsTest, TypedTextIsStoredAsItIs) {
     EXPECT_EQ(app->game->GetWhite(), "M\xC3\xBCller");
 }
 
+// A tag is one line of the file: line breaks pasted into a field become blanks, so that the
+// saved game reads back with the same tags.
+TEST_F(GameDetailsTest, PastedLineBreaksBecomeBlanks) {
+    Then([&](CDialog& dialog) {
+        dialog.SetText(IdSite, "Town\r\n[Result \"1-0\"]");
+        dialog.SetText(IdExtraTagValue, "3\n4");
+        Command(dialog, CommandOk);
+    });
+    GameDetailsCommand(*window);
+    EXPECT_EQ(app->game->GetSite(), "Town  [Result \"1-0\"]");
+    EXPECT_EQ(app->game->GetTag("Round"), "3 4");
+    EXPECT_EQ(app->game->GetResult(), "*");
+}
+
 }  // namespace
