@@ -588,10 +588,13 @@ Move Search::Run(const Board& root, const std::vector<Key>& gameKeys, const Sear
             // Stop early when the best move is settled, later while it keeps changing.
             stableIterations = bestMove == previousBest ? stableIterations + 1 : 0;
             previousBest = bestMove;
-            double scale = stableIterations >= 4 ? 0.6 : stableIterations >= 2 ? 0.8 : 1.3;
+            double scale = stableIterations >= 4   ? SettledMoveScale
+                           : stableIterations >= 2 ? SteadyMoveScale
+                                                   : UnsettledMoveScale;
             if (legal.count == 1) break;
             // The next iteration takes longer than all before it: start it only early on.
-            if (ElapsedMs() >= std::int64_t(double(limits.optimumMs) * scale * 0.55)) break;
+            if (ElapsedMs() >= std::int64_t(double(limits.optimumMs) * scale * IterationStartShare))
+                break;
             if (score >= MateBound && depth > 2 * (MateScore - score) + 2) break;
         }
     }

@@ -2,14 +2,9 @@
 
 #include <algorithm>
 
+#include "plugins/zugwerk/Tuning.h"
+
 namespace zugwerk {
-
-namespace {
-
-// Sudden death plans as if this many moves were still to come.
-constexpr std::int64_t SuddenDeathHorizon = 22;
-
-}  // namespace
 
 SearchLimits LimitsForLevel(const Level& level) {
     SearchLimits limits;
@@ -22,7 +17,7 @@ SearchLimits LimitsForLevel(const Level& level) {
     limits.timed = true;
     std::int64_t left = std::max<std::int64_t>(level.timeLeftMs, 0);
     std::int64_t increment = std::max<std::int64_t>(level.incrementMs, 0);
-    std::int64_t usable = std::max<std::int64_t>(left - MoveOverheadMs, 1);
+    std::int64_t usable = std::max<std::int64_t>(left - tuning::MoveOverheadMs, 1);
     std::int64_t optimum = 0;
     std::int64_t maximum = 0;
     if (level.movesToGo == 1 && level.periodMoves <= 1) {
@@ -38,8 +33,8 @@ SearchLimits LimitsForLevel(const Level& level) {
         maximum = usable * 4 / 5;
     } else {
         // Sudden death plans for a fixed horizon of moves; a period for the moves it has left.
-        std::int64_t horizon =
-            level.movesToGo <= 0 ? SuddenDeathHorizon : std::min(level.movesToGo, 50) + 1;
+        std::int64_t horizon = level.movesToGo <= 0 ? std::int64_t(tuning::SuddenDeathHorizon)
+                                                    : std::min(level.movesToGo, 50) + 1;
         optimum = usable / horizon + increment * 3 / 4;
         maximum = std::min(optimum * 4, usable / (level.movesToGo <= 0 ? 4 : 2));
         if (maximum < optimum) optimum = maximum;

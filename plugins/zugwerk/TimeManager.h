@@ -18,9 +18,6 @@ struct Level {
     int periodMoves = 0;     // the time-control period in force; 0 or 1 when not a tournament
 };
 
-// Time kept back for the way from the engine to the clock.
-constexpr std::int64_t MoveOverheadMs = 30;
-
 SearchLimits LimitsForLevel(const Level& level);
 
 }  // namespace zugwerk
