@@ -350,7 +350,7 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
     int quietScores[MaxMoves];
     Move badCaptures[MaxMoves];
     int badCount = 0;
-    int next_ = 0;  // index into the list of the current stage
+    int stageIndex = 0;  // index into the list of the current stage
     bool capturesReady = false;
     bool quietsReady = false;
     int bestScoreHere = -Infinity;
@@ -372,14 +372,14 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
                 b.GenerateMoves(captures, true);
                 ScoreMoves(b, captures, captureScores, NoMove, ply);
                 capturesReady = true;
-                next_ = 0;
+                stageIndex = 0;
             }
-            if (next_ >= captures.count) {
+            if (stageIndex >= captures.count) {
                 stage = Quiets;
                 continue;
             }
-            m = PickMove(captures, captureScores, next_);
-            moveScore = captureScores[next_++];
+            m = PickMove(captures, captureScores, stageIndex);
+            moveScore = captureScores[stageIndex++];
             if (tableMoveFirst && m == ttMove) continue;
             if (LosesMaterial(b, m)) {
                 badCaptures[badCount++] = m;
@@ -399,19 +399,19 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
                 }
                 ScoreMoves(b, quietMoves, quietScores, NoMove, ply);
                 quietsReady = true;
-                next_ = 0;
+                stageIndex = 0;
             }
-            if (next_ >= quietMoves.count) {
+            if (stageIndex >= quietMoves.count) {
                 stage = BadCaptures;
-                next_ = 0;
+                stageIndex = 0;
                 continue;
             }
-            m = PickMove(quietMoves, quietScores, next_);
-            moveScore = quietScores[next_++];
+            m = PickMove(quietMoves, quietScores, stageIndex);
+            moveScore = quietScores[stageIndex++];
             if (tableMoveFirst && m == ttMove) continue;
         } else {
-            if (next_ >= badCount) break;
-            m = badCaptures[next_++];
+            if (stageIndex >= badCount) break;
+            m = badCaptures[stageIndex++];
         }
         bool quiet = !b.IsTactical(m);
 
