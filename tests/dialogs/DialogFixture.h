@@ -116,8 +116,10 @@ class DialogTest : public TempHomeTest {
             }
             Step step = std::move(steps.front());
             steps.pop_front();
+            const bool later = !laterSteps.empty() && laterSteps.front();
+            if (!laterSteps.empty()) laterSteps.pop_front();
             step(dialog);
-            if (!dialog.IsEnded()) {
+            if (!later && !dialog.IsEnded()) {
                 ADD_FAILURE() << "a step left its dialog open";
                 dialog.EndDialog(0);
             }
@@ -168,7 +170,16 @@ class DialogTest : public TempHomeTest {
         MakeBoard();
     }
 
-    void Then(Step step) { steps.push_back(std::move(step)); }
+    void Then(Step step) {
+        steps.push_back(std::move(step));
+        laterSteps.push_back(false);
+    }
+    // A step that only arranges what happens once the dialog shows (through the event loop),
+    // so it leaves the dialog open.
+    void ThenLater(Step step) {
+        steps.push_back(std::move(step));
+        laterSteps.push_back(true);
+    }
 
     // Moves in SAN on the game position, recorded in the game as the controller does.
     void Play(const std::vector<const char*>& moves, std::uint64_t elapsed = 0) {
@@ -201,6 +212,7 @@ class DialogTest : public TempHomeTest {
     std::unique_ptr<CBoardView> board;
     CDialogHooks hooks;
     std::deque<Step> steps;
+    std::deque<bool> laterSteps;
     int opened = 0;
     bool dialogOpenSeen = true;
     std::vector<std::string> messages;

@@ -1,0 +1,117 @@
+// The templates through the real widgets: a click on a box toggles it exactly once (boxes
+// left to the procedure must not toggle themselves as well), the Done button and the Escape
+// key reach the procedures as OK and Cancel.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "dialogs/DialogResources.h"
+#include "settings/ProgramOptions.h"
+#include "tests/dialogs/DialogFixture.h"
+
+namespace {
+
+class RealClicksTest : public DialogTest {
+  protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        // A broken test fails instead of hanging.
+        watchdog.setInterval(5000);
+        QObject::connect(&watchdog, &QTimer::timeout, [this] {
+            fired = true;
+            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                modal->done(0);
+        });
+        watchdog.start();
+    }
+    void TearDown() override {
+        watchdog.stop();
+        EXPECT_FALSE(fired);
+        DialogTest::TearDown();
+    }
+
+    // Once the dialog shows: plays the user on its widgets.
+    void Later(std::function<void(QWidget* frame)> user) {
+        ThenLater([user](CDialog&) {
+            QTimer::singleShot(50, [user] {
+                QWidget* frame = QApplication::activeModalWidget();
+                ASSERT_NE(frame, nullptr);
+                user(frame);
+            });
+        });
+    }
+    template <typename T>
+    static T* Find(QWidget* frame, const char* text) {
+        for (T* widget : frame->findChildren<T*>())
+            if (widget->text() == QString::fromUtf8(text)) return widget;
+        ADD_FAILURE() << "no control " << text;
+        return nullptr;
+    }
+    // On the left end, where a box's square and text are (the rest of its width is not).
+    static void Click(QWidget* widget) {
+        if (widget != nullptr)
+            QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier,
+                              QPoint(8, widget->height() / 2));
+    }
+
+    QTimer watchdog;
+    bool fired = false;
+};
+
+TEST_F(RealClicksTest, OptionsBoxesToggleOnceAndDoneApplies) {
+    app->highlightLastMove = false;
+    app->soundEffects = true;
+    Later([](QWidget* frame) {
+        Click(Find<QCheckBox>(frame, "Highlight last move"));
+        Click(Find<QCheckBox>(frame, "Sound effects"));
+        Click(Find<QPushButton>(frame, "Done"));
+    });
+    OptionsCommand(*window);
+    EXPECT_TRUE(app->highlightLastMove);
+    EXPECT_FALSE(app->soundEffects);
+}
+
+TEST_F(RealClicksTest, GameMovesBoxesToggleOnceAndAreStored) {
+    Later([](QWidget* frame) {
+        Click(Find<QCheckBox>(frame, "Info"));
+        Click(Find<QPushButton>(frame, "Done"));
+    });
+    GameMovesCommand(*window);
+    std::int32_t tags = -1, comments = -1;
+    app->settings->GetInt(GameTagsValue, tags);
+    app->settings->GetInt(GameCommentsValue, comments);
+    EXPECT_EQ(tags, 0);
+    EXPECT_EQ(comments, 1);
+}
+
+TEST_F(RealClicksTest, CastlingBoxesToggleThemselvesOnce) {
+    Then([](CDialog& dialog) { Command(dialog, CommandOk); });
+    Later([](QWidget* frame) {
+        Click(Find<QCheckBox>(frame, "White 0-0"));
+        Click(Find<QPushButton>(frame, "Done"));
+    });
+    SetupBoard(*window);
+    EXPECT_EQ(app->game->GetTag("FEN"), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w Qkq - 0 1");
+}
+
+TEST_F(RealClicksTest, EscapeInGameDetailsStoresWhatWasTyped) {
+    app->game->SetEvent("Old");
+    Later([](QWidget* frame) {
+        QLineEdit* event = nullptr;
+        for (QLineEdit* edit : frame->findChildren<QLineEdit*>())
+            if (edit->text() == "Old") event = edit;
+        ASSERT_NE(event, nullptr);
+        event->setFocus();
+        event->selectAll();
+        QTest::keyClicks(event, "Typed");
+        QTest::keyClick(frame, Qt::Key_Escape);
+    });
+    GameDetailsCommand(*window);
+    EXPECT_EQ(app->game->GetEvent(), "Typed");
+}
+
+}  // namespace
