@@ -17,9 +17,9 @@ CGame::CGame()
       needMoveNumber(false),
       variationStart(false) {
     // The Seven Tag Roster, in roster order, so that every game lists it first.
-    for (const char* name : {"Event", "Site", "Date", "Round", "White", "Black"})
-        tags.Append(CTag{name, ""});
-    tags.Append(CTag{"Result", "*"});
+    for (const char* name : {"Event", "Site", "Date", "Round", "White", "Black", "Result"})
+        SetTag(name, "");
+    if (tags.Count() > 0) tags[tags.Count() - 1].value = "*";
 }
 
 CGame::~CGame() {
@@ -124,7 +124,10 @@ CByteString CGame::GetTag(const char* name) const {
 void CGame::SetTag(const char* name, const char* value) {
     const std::int32_t i = FindTag(name);
     if (i < 0) {
-        tags.Append(CTag{name, value});
+        if (!tags.Append(CTag())) return;
+        CTag& tag = tags[tags.Count() - 1];
+        tag.name = name;
+        tag.value = value;
     } else {
         tags[i].value = value;
     }

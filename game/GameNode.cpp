@@ -3,9 +3,7 @@
 CGameNode::CGameNode(EngineMove move_, const CByteString& moveText_, std::int16_t ply_,
                      const CByteString& comment_, std::uint8_t nag_, std::uint64_t moveTime)
     : move(move_),
-      moveText(moveText_),
       ply(ply_),
-      comment(comment_),
       nag(nag_),
       moveTimeLow(0),
       moveTimeHigh(0),
@@ -15,6 +13,9 @@ CGameNode::CGameNode(EngineMove move_, const CByteString& moveText_, std::int16_
       childCount(0),
       textStart(0),
       textEnd(0) {
+    // Most texts are short and most comments empty: copy only what there is.
+    if (!moveText_.IsEmpty()) moveText = moveText_;
+    if (!comment_.IsEmpty()) comment = comment_;
     SetMoveTime(moveTime);
 }
 

@@ -183,7 +183,10 @@ bool CPgnReader::NextToken(PgnTokenKind expected, CPgnToken& out) {
     if (&out == &token) textPending = false;
     rawText.length = 0;
     contentText.length = 0;
-    const bool gatherRaw = gatherText && keepRaw;
+    const bool gatherRaw =
+        gatherText &&
+        (rawMode == RawAll ||
+         (rawMode == RawTagValues && (expected == TokenString || expected == TokenRightBracket)));
     int c;
     for (;;) {
         c = ReadChar(expected);
@@ -280,7 +283,7 @@ bool CPgnReader::NextToken(PgnTokenKind expected, CPgnToken& out) {
     }
     if (gatherRaw) out.raw = rawText.Text();
     if (gatherText) {
-        if (!keepRaw && &out == &token) {
+        if (rawMode == RawNone && &out == &token) {
             textPending = true;
         } else if (contentText.length != 0 || out.text.length != 0) {
             // Punctuation leaves text empty; an empty text needs no new assignment.

@@ -45,7 +45,7 @@ CPgnReader::CPgnReader()
       nextFill(0),
       descriptor(-1),
       gatherText(true),
-      keepRaw(true),
+      rawMode(RawAll),
       textPending(false) {}
 
 bool CPgnReader::BeginRead(std::FILE* stream, std::int64_t start) {
@@ -54,7 +54,7 @@ bool CPgnReader::BeginRead(std::FILE* stream, std::int64_t start) {
     depth = 0;
     aborted = false;
     gatherText = true;
-    keepRaw = true;
+    rawMode = RawTagValues;
     textPending = false;
     if (stream == nullptr || start < 0 || !StartInput(stream, start)) return false;
 
@@ -97,9 +97,9 @@ bool CPgnReader::ReadGame(std::FILE* stream, std::int64_t start, std::int64_t* e
     game->Root()->ply = static_cast<std::int16_t>(2 * position.fullmoveNumber +
                                                   (position.sideToMove == 1 ? 1 : 0) - 3);
 
-    keepRaw = false;
+    rawMode = RawNone;
     const bool read = ParseMoveText() && !aborted;
-    keepRaw = true;
+    rawMode = RawAll;
     FinishInput();
     if (!read) {
         DropGame();
@@ -128,6 +128,7 @@ bool CPgnReader::ReadHeaders(std::FILE* stream, std::int64_t start, std::int64_t
         }
     }
     gatherText = true;
+    rawMode = RawAll;
     FinishInput();
     *end = Offset() - (tokenValid ? 1 : 0);
     *out = game;
@@ -176,7 +177,8 @@ bool CPgnReader::ParseTagPair() {
     }
 
     if (!tokenValid || token.kind != TokenRightBracket) return false;
-    Advance(TokenSymbol, consumed);
+    consumed.raw = token.raw;
+    Skip(TokenSymbol);
 
     // The lexer skipped whatever stood between the string and the ']'. A double quote in
     // it means the string ended early at an unescaped inner quote: take the rest back.
@@ -253,7 +255,16 @@ EngineMove CPgnReader::LookUpMove(const char* text) {
     // normalising here; everything else goes to SanToMove at once.
     const char c0 = text[0];
     const bool push = c0 >= 'a' && c0 <= 'h' && (text[1] == '4' || text[1] == '5');
-    const bool piece = c0 == 'N' || c0 == 'B' || c0 == 'R' || c0 == 'Q' || c0 == 'K';
+    // A piece move needs a look here only with a file or rank given: three letters or
+    // digits after the piece letter (Nbd2, Nbxd2+).
+    bool piece = c0 == 'N' || c0 == 'B' || c0 == 'R' || c0 == 'Q' || c0 == 'K';
+    if (piece) {
+        int named = 0;
+        for (const char* p = text + 1; *p != '\0' && named < 4; ++p) {
+            if ((*p >= 'a' && *p <= 'h') || (*p >= '1' && *p <= '8')) ++named;
+        }
+        piece = named == 3;
+    }
     if (!push && !piece && c0 != 'O' && c0 != 'o' && c0 != '0') return position.SanToMove(text);
     char t[NormalizedTextSize];
     NormalizeMoveText(text, t);

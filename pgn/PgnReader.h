@@ -144,8 +144,11 @@ class CPgnReader : public CGameSource {
     CTextBuffer rawText;
     CTextBuffer contentText;
     bool gatherText;
-    // Only the tag section reads the raw text of tokens; the movetext keeps none.
-    bool keepRaw;
+    // Raw texts are kept for every token when the lexer is used on its own; while reading
+    // a game only the tag section needs them, for unquoted values and the quote repair,
+    // which are the tokens read where a STRING or a RIGHTBRACKET is expected.
+    enum RawMode { RawAll, RawTagValues, RawNone };
+    RawMode rawMode;
     // In the movetext the lookahead's text stays in contentText until someone outside the
     // grammar asks for the token, which saves a string assignment per token.
     bool textPending;
