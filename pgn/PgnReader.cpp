@@ -56,10 +56,16 @@ bool CPgnReader::BeginRead(std::FILE* stream, std::int64_t start) {
     gatherText = true;
     rawMode = RawTagValues;
     textPending = false;
-    if (stream == nullptr || start < 0 || !StartInput(stream, start)) return false;
+    if (stream == nullptr || start < 0 || !StartInput(stream, start)) {
+        DropGame();
+        return false;
+    }
 
     game = new (std::nothrow) CPgnGame();
-    if (game == nullptr) return false;
+    if (game == nullptr) {
+        DropGame();
+        return false;
+    }
     CGameNode* root = new (std::nothrow) CGameNode(NoMove, "root", 0, "", 0, 0);
     if (root == nullptr) {
         DropGame();
@@ -82,6 +88,8 @@ void CPgnReader::DropGame() {
     delete game;
     game = nullptr;
     current = nullptr;
+    gatherText = true;
+    rawMode = RawAll;
 }
 
 bool CPgnReader::ReadGame(std::FILE* stream, std::int64_t start, std::int64_t* end, CGame** out) {
