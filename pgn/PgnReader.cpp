@@ -341,8 +341,10 @@ bool CPgnReader::ParseMove() {
     if (!tokenValid || token.kind != TokenSymbol) return false;
 
     // A symbol that starts with a glyph ("?Nb3") names no move: its text would be empty.
+    // Nor does one that starts like a move number ("7e5"), which is how it would read back.
     const char* text = LookaheadText();
-    const EngineMove move = (*text == '!' || *text == '?') ? NoMove : LookUpMove(text);
+    const bool named = *text != '!' && *text != '?' && LeadingNumber(text) <= 0;
+    const EngineMove move = named ? LookUpMove(text) : NoMove;
     if (move == NoMove) {
         Skip(TokenSymbol);
         return false;

@@ -73,6 +73,7 @@ TEST(PgnReader, GamesThatFail) {
         {"unknown symbol", "1. e4 hello *"},
         {"glyph before the move", "1. e4 ?e5 *"},
         {"glyph inside the move", "1. ex!3 *"},
+        {"move that starts like a number", "1. e4 1... 7e5 *"},
         {"closing parenthesis outside a variation", "1. e4 ) e5 *"},
         {"string in the movetext", "1. e4 \"e5\" *"},
         {"variation before the first move", "(1. d4) 1. e4 *"},
