@@ -12,11 +12,10 @@
 namespace {
 
 // Shows the box on the main thread; a caller on another thread waits until it is closed.
-int RunBox(CWindowBase* owner, const char* text, bool question) {
+int RunBox(CWindowBase* owner, const char* text, QMessageBox::StandardButtons buttons) {
     QString wide = Widen(text);
-    auto show = [owner, wide, question]() -> int {
-        QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(MessageBoxCaption), wide,
-                        question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+    auto show = [owner, wide, buttons]() -> int {
+        QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(MessageBoxCaption), wide, buttons,
                         WidgetOf(owner));
         // Texts come from files and engines: never read them as markup.
         box.setTextFormat(Qt::PlainText);
@@ -38,10 +37,14 @@ int RunBox(CWindowBase* owner, const char* text, bool question) {
 }  // namespace
 
 int ShowMessageBox(CWindowBase* owner, const char* text) {
-    RunBox(owner, text, false);
+    RunBox(owner, text, QMessageBox::Ok);
     return CommandOk;
 }
 
 bool AskYesNo(CWindowBase* owner, const char* text) {
-    return RunBox(owner, text, true) == 1;
+    return RunBox(owner, text, QMessageBox::Yes | QMessageBox::No) == 1;
+}
+
+bool AskOkOrCancel(CWindowBase* owner, const char* text) {
+    return RunBox(owner, text, QMessageBox::Ok | QMessageBox::Cancel) == 1;
 }

@@ -12,5 +12,9 @@ int ShowMessageBox(CWindowBase* owner, const char* text);
 // A question with Yes and No; true for Yes. Same caption and rules.
 bool AskYesNo(CWindowBase* owner, const char* text);
 
+// A confirmation with OK and Cancel; true for OK (Escape and the close box mean Cancel). Same
+// caption and rules.
+bool AskOkOrCancel(CWindowBase* owner, const char* text);
+
 // The caption of every message box.
 inline constexpr const char* MessageBoxCaption = "Pawnwise light";
