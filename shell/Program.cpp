@@ -1,0 +1,282 @@
+#include "shell/Program.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "database/Database.h"
+#include "engine/EngineLibrary.h"
+#include "engine/SearchInfo.h"
+#include "game/Game.h"
+#include "pgn/PgnReader.h"
+#include "platform/Paths.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Services.h"
+#include "shell/AppState.h"
+#include "shell/Autosave.h"
+#include "shell/CommandLine.h"
+#include "shell/CommandTable.h"
+#include "shell/GameLifecycle.h"
+#include "shell/MainWindow.h"
+#include "shell/SearchControl.h"
+#include "shell/ShellCommands.h"
+
+namespace {
+
+// What the program holds while it runs.
+struct CProgram {
+    CByteString programFolder;
+    CByteString gamePath;
+    std::unique_ptr<CMainWindow> mainWindow;
+    std::unique_ptr<CPgnReader> reader;
+    std::unique_ptr<CDatabase> database;
+    std::unique_ptr<CEngineLibrary> engine;
+    std::unique_ptr<CEngineControl> engineControl;
+};
+
+CProgram program;
+CSingleInstance* singleInstance = nullptr;
+std::vector<const char*> steps;
+
+void Step(const char* name) {
+    steps.push_back(name);
+}
+
+CByteString FindProgramFolder() {
+    const char* override = std::getenv(ProgramFolderVariable);
+    CByteString folder =
+        override != nullptr && *override != '\0' ? CByteString(override) : ProgramFolder();
+    if (folder.IsEmpty() || folder.data[folder.length - 1] != '/') folder += '/';
+    return folder;
+}
+
+// A .pgn file named on the command line becomes the current game: its first game, with the
+// thinking times taken out of its comments.
+void LoadCommandLineGame() {
+    if (program.gamePath.IsEmpty() || !program.database) return;
+    CGame* game = nullptr;
+    if (program.database->Open(program.gamePath.c_str())) game = program.database->GameAt(0);
+    if (game == nullptr) {
+        std::int32_t code = 0;
+        CByteString text;
+        program.database->GetError(&code, &text);
+        CByteString message("Couldn't load a game from ");
+        message += program.gamePath;
+        if (!text.IsEmpty()) {
+            message += ": ";
+            message += text;
+        }
+        ShowMessage(program.mainWindow->Window(), message.c_str());
+        return;
+    }
+    CTakeTimeStamps take;
+    game->Walk(take);
+    InstallGame(game);
+}
+
+bool LoadEngine() {
+    CAppState& app = AppState();
+    program.engine = std::make_unique<CEngineLibrary>();
+    const CByteString nameText = EngineNameText(*app.settings);
+    const EngineLoadResult result =
+        program.engine->LoadFromFolder(program.programFolder.c_str(), nameText.c_str());
+    if (result == EngineLoadResult::Loaded) {
+        app.engineName = program.engine->engineName;
+        return true;
+    }
+    if (!program.engine->message.IsEmpty())
+        ShowMessage(program.mainWindow->Window(), program.engine->message.c_str());
+    return false;
+}
+
+}  // namespace
+
+CByteString ProgramFolderPath() {
+    return program.programFolder.IsEmpty() ? FindProgramFolder() : program.programFolder;
+}
+
+CMainWindow* MainWindow() {
+    return program.mainWindow.get();
+}
+
+CPgnReader* SharedReader() {
+    return program.reader.get();
+}
+
+CDatabase* SharedDatabase() {
+    return program.database.get();
+}
+
+const CByteString& CommandLineGamePath() {
+    return program.gamePath;
+}
+
+const std::vector<const char*>& ProgramSteps() {
+    return steps;
+}
+
+bool Initialise(const CByteString& commandLine) {
+    CAppState& app = AppState();
+    steps.clear();
+    program.gamePath = "";
+
+    Step("program folder");
+    program.programFolder = FindProgramFolder();
+    // A library of an old installation must not stand beside the engine.
+    CByteString stale = program.programFolder;
+    stale += "Zugwerk.dll";
+    if (::access(stale.c_str(), F_OK) == 0) std::remove(stale.c_str());
+
+    Step("main window");
+    program.mainWindow = std::make_unique<CMainWindow>(program.programFolder.c_str());
+    if (!program.mainWindow->Create(StartTitle)) {
+        program.mainWindow.reset();
+        return false;
+    }
+    CMainWindow& window = *program.mainWindow;
+    SetControllerView(&window);
+    if (singleInstance != nullptr) singleInstance->SetFrontWindow(window.Window());
+
+    Step("callbacks, events and timer");
+    app.engineCallbacks = MakeEngineCallbacks();
+    program.engineControl = std::make_unique<CEngineControl>();
+    window.Window()->SetTimer(PanelTimerId, PanelTimerPeriod);
+
+    Step("command line");
+    ApplyCommandLine(commandLine, *app.settings, program.gamePath);
+
+    Step("bitmaps");
+    window.LoadBoardBitmaps();
+    if (app.boardFlipped) window.CheckFlip(true);
+
+    Step("window shown");
+    window.Window()->Show();
+    window.Window()->UpdateNow();
+
+    Step("reader and database");
+    program.reader = std::make_unique<CPgnReader>();
+    program.database = std::make_unique<CDatabase>(program.reader.get());
+
+    Step("autosave restored");
+    RestoreAutosave();
+    LoadCommandLineGame();
+    Step("levels");
+    app.level.LoadLevel(*app.settings);
+
+    Step("engine");
+    if (!LoadEngine()) return false;
+    window.Window()->SetTitle(ProgramTitle);
+
+    Step("engine thread");
+    program.engineControl->Start(&program.engine->entry);
+
+    window.SyncBoardState();
+    window.InvalidateWindow(true);
+    window.UpdateWindowNow();
+    return true;
+}
+
+void CleanUp() {
+    Step("clean-up");
+    // The database reads through the reader, so it goes first.
+    program.database.reset();
+    program.reader.reset();
+    if (program.mainWindow && program.mainWindow->Window() != nullptr)
+        program.mainWindow->Window()->KillTimer(PanelTimerId);
+    if (HasAppState()) {
+        Step("levels saved");
+        AppState().level.SaveLevel(*AppState().settings);
+    }
+    // Left other than through Exit, the engine thread still runs: end it before the engine
+    // library and the window go.
+    program.engineControl.reset();
+    program.engine.reset();
+    if (singleInstance != nullptr) singleInstance->SetFrontWindow(nullptr);
+    if (program.mainWindow) {
+        if (&ControllerView() == program.mainWindow.get()) SetControllerView(nullptr);
+        if (program.mainWindow->Window() != nullptr) program.mainWindow->Window()->Destroy();
+    }
+    program.mainWindow.reset();
+    program.gamePath = "";
+}
+
+int ProgramEntry(CPlatformApplication& platform, const CByteString& commandLine) {
+    CSingleInstance instance;
+    if (!instance.Claim(ProgramClassName)) return OtherInstanceCode;
+    if (!IsMainThread()) return NoWindowSystemCode;
+    singleInstance = &instance;
+    if (!Initialise(commandLine)) {
+        CleanUp();
+        singleInstance = nullptr;
+        return InitialiseFailedCode;
+    }
+    program.mainWindow->Window()->SetAccelerators(MainAccelerators(), MainAcceleratorCount());
+    Step("message loop");
+    const int code = platform.Run();
+    CleanUp();
+    singleInstance = nullptr;
+    return code;
+}
+
+CProgramArguments ParseProgramArguments(int argc, const char* const* argv) {
+    CProgramArguments arguments;
+    std::vector<const char*> rest;
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+            arguments.help = true;
+        } else if (std::strcmp(argument, "--zoom") == 0 ||
+                   std::strncmp(argument, "--zoom=", 7) == 0) {
+            const char* value = argument[6] == '=' ? argument + 7 : nullptr;
+            if (value == nullptr && i + 1 < argc) value = argv[++i];
+            char* end = nullptr;
+            const long zoom = value != nullptr ? std::strtol(value, &end, 10) : 0;
+            if (value == nullptr || *value == '\0' || *end != '\0' || zoom < 1 || zoom > 8) {
+                arguments.error = "--zoom needs a whole number from 1 to 8";
+            } else {
+                arguments.zoom = static_cast<int>(zoom);
+            }
+        } else {
+            rest.push_back(argument);
+        }
+    }
+    arguments.commandLine = BuildCommandLine(static_cast<int>(rest.size()), rest.data());
+    return arguments;
+}
+
+const char* ProgramUsage() {
+    return "Usage: pawnwise [--zoom N] [FILE.pgn | BOOK.gbk]\n"
+           "Plays chess against the Zugwerk engine.\n"
+           "\n"
+           "  FILE.pgn    open the first game of the file\n"
+           "  BOOK.gbk    use this opening book from now on\n"
+           "  --zoom N    show each pixel of the 240-pixel-wide screen N times (1 to 8)\n"
+           "  --help      show this text\n"
+           "\n"
+           "For tests: PAWNWISE_PROGRAM_FOLDER names the folder to take the engine\n"
+           "(Zugwerk.pge), the bitmaps, the sounds and the help from.\n";
+}
+
+int ProgramMain(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(ProgramUsage(), stdout);
+            return 0;
+        }
+    }
+    // The application state comes first and goes last: its destruction at the end of the
+    // process saves the options.
+    static CAppState appState;
+    CPlatformApplication platform(argc, argv);
+    // The platform has taken its own options out of argv.
+    const CProgramArguments arguments = ParseProgramArguments(argc, argv);
+    if (!arguments.error.IsEmpty()) {
+        std::fprintf(stderr, "pawnwise: %s\n%s", arguments.error.c_str(), ProgramUsage());
+        return 2;
+    }
+    if (arguments.zoom > 0) SetZoom(arguments.zoom);
+    return ProgramEntry(platform, arguments.commandLine);
+}
