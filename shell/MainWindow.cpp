@@ -64,10 +64,8 @@ constexpr int MenuBarHeight = 26;
 }  // namespace
 
 CMainWindow::CMainWindow(const char* folder) : programFolder(folder) {
-    CAppState& app = AppState();
-    board = std::make_unique<CBoardView>(boardState, *app.gamePosition, this);
+    board = std::make_unique<CBoardView>(AppState(), *this);
     board->SetProgramFolder(folder);
-    SyncBoardState();
 }
 
 CMainWindow::~CMainWindow() {
@@ -87,8 +85,7 @@ bool CMainWindow::Create(const char* title) {
 }
 
 bool CMainWindow::LoadBoardBitmaps() {
-    const CAppState& app = AppState();
-    return board->LoadBitmaps(app.squareBitmapId, app.smallPieceBitmapId, app.largePieceBitmapId);
+    return board->LoadBitmaps();
 }
 
 Rect CMainWindow::PanelRect() const {
@@ -98,29 +95,6 @@ Rect CMainWindow::PanelRect() const {
     Rect panel{client.left, client.top + 8 * squareSize, client.right, client.bottom};
     if (squareSize == 24) panel.top += 20;
     return panel;
-}
-
-void CMainWindow::SyncBoardState() {
-    CAppState& app = AppState();
-    boardState.squareSize = app.squareSize;
-    boardState.boardFlipped = app.boardFlipped;
-    boardState.highlightLastMove = app.highlightLastMove;
-    boardState.soundEffects = app.soundEffects;
-    boardState.animationSpeed = app.animationSpeed;
-    // A side that changed a marker or the arrow since the last sync wins.
-    if (app.markerFrom != syncedMarkerFrom) boardState.markerFrom = app.markerFrom;
-    if (app.markerTo != syncedMarkerTo) boardState.markerTo = app.markerTo;
-    if (!(app.arrowMove == syncedArrow)) boardState.arrowMove = app.arrowMove;
-    app.markerFrom = syncedMarkerFrom = boardState.markerFrom;
-    app.markerTo = syncedMarkerTo = boardState.markerTo;
-    app.arrowMove = syncedArrow = boardState.arrowMove;
-    app.dragging = boardState.dragging;
-    app.dragPiece = boardState.dragPiece;
-    app.dragOrigin = boardState.dragOrigin;
-    if (window != nullptr) {
-        app.boardRect = window->ClientRect();
-        app.panelRect = PanelRect();
-    }
 }
 
 // --- Messages ------------------------------------------------------------------------------
@@ -142,20 +116,15 @@ std::intptr_t CMainWindow::OnCreate(CWindow& platformWindow, const Message&) {
 }
 
 std::intptr_t CMainWindow::OnPaint(const Message& message) {
-    SyncBoardState();
     if (message.context == nullptr) return 0;
     board->Paint(*message.context, message.updateRect);
-    SyncBoardState();
     if (!message.updateRect.IsEmpty()) PaintPanel(*message.context);
     if (paintObserver) paintObserver();
     return 0;
 }
 
 std::intptr_t CMainWindow::OnCommand(const Message& message) {
-    SyncBoardState();
-    std::intptr_t result = DispatchCommand(*this, message.id, message.notification);
-    SyncBoardState();
-    return result;
+    return DispatchCommand(*this, message.id, message.notification);
 }
 
 std::intptr_t CMainWindow::OnTimer(const Message& message) {
@@ -165,7 +134,6 @@ std::intptr_t CMainWindow::OnTimer(const Message& message) {
             break;
         case AnimationTimerId:
             board->AnimationTick();
-            SyncBoardState();
             break;
         case TaskTimerId:
             if (window != nullptr) window->KillTimer(TaskTimerId);
@@ -188,9 +156,7 @@ std::intptr_t CMainWindow::OnDestroy(const Message&) {
 }
 
 std::intptr_t CMainWindow::OnStylusDown(const Message& message) {
-    SyncBoardState();
     board->OnStylusDown(message.point);
-    SyncBoardState();
     return 0;
 }
 
@@ -200,9 +166,7 @@ std::intptr_t CMainWindow::OnStylusMove(const Message& message) {
 }
 
 std::intptr_t CMainWindow::OnStylusUp(const Message& message) {
-    SyncBoardState();
     board->OnStylusUp(message.point);
-    SyncBoardState();
     return 0;
 }
 
@@ -245,11 +209,7 @@ void CMainWindow::RunDueTasks() {
             }
         }
     }
-    for (auto& run : due) {
-        SyncBoardState();
-        run();
-        SyncBoardState();
-    }
+    for (auto& run : due) run();
     if (wait != 0 && window != nullptr && !window->IsDestroyed())
         window->SetTimer(TaskTimerId, static_cast<int>(wait));
 }
@@ -257,31 +217,23 @@ void CMainWindow::RunDueTasks() {
 // --- The controller's view -----------------------------------------------------------------
 
 void CMainWindow::ShowMove(EngineMove move, bool animate, bool playSound, bool markAsLast) {
-    SyncBoardState();
     board->ShowMove(move, animate, playSound, markAsLast);
-    SyncBoardState();
 }
 
 void CMainWindow::ShowTakeBack(EngineMove move) {
-    SyncBoardState();
     board->ShowTakeBack(move);
-    SyncBoardState();
 }
 
 void CMainWindow::ClearMarkers() {
-    SyncBoardState();
     board->ClearMarkers();
-    SyncBoardState();
 }
 
 void CMainWindow::AnimateMove(EngineMove move, bool playSound, bool thereAndBack, bool markAsLast) {
-    SyncBoardState();
     board->AnimateMove(move, playSound, thereAndBack, markAsLast);
-    SyncBoardState();
 }
 
 bool CMainWindow::IsAnimationRunning() const {
-    return boardState.animationRunning.load();
+    return board->IsAnimating();
 }
 
 void CMainWindow::InvalidatePanel() {
@@ -331,9 +283,7 @@ bool CMainWindow::EngineThinking() const {
 }
 
 void CMainWindow::PlayUserMove(EngineMove move, bool animate) {
-    SyncBoardState();
     ::PlayUserMove(move, animate);
-    SyncBoardState();
 }
 
 void CMainWindow::SetDialogOpen(bool open) {

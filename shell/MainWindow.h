@@ -6,7 +6,6 @@
 #include <mutex>
 #include <vector>
 
-#include "board/BoardState.h"
 #include "board/BoardView.h"
 #include "platform/ui/Window.h"
 #include "shell/ControllerView.h"
@@ -15,11 +14,6 @@
 // it, the menu bar and the toolbar. Every window message reaches its handler through one
 // table of (message, handler) rows, and every command through the command table
 // (CommandTable.h). It is the controller's view of the screen and the board view's client.
-//
-// The board view keeps its own record of the board's state; the window keeps it in line
-// with the application state: the options and the flip flow from the application state to
-// the board, the rectangles from the board, and markers and the arrow go to whichever side
-// did not change them last.
 class CMainWindow final : public CControllerView, public CBoardClient {
   public:
     // The bitmaps (the toolbar's and the board's) are read from programFolder's "bitmaps".
@@ -33,12 +27,10 @@ class CMainWindow final : public CControllerView, public CBoardClient {
     bool Create(const char* title);
     CWindow* Window() const { return window.get(); }
     CBoardView& Board() { return *board; }
-    CBoardState& BoardState() { return boardState; }
     // Reads the board bitmaps of the current options.
     bool LoadBoardBitmaps();
     // The panel's rectangle: below the board to the bottom of the client area.
     Rect PanelRect() const;
-    void SyncBoardState();
 
     // The message table's handlers.
     std::intptr_t OnCreate(CWindow& platformWindow, const Message& message);
@@ -87,12 +79,7 @@ class CMainWindow final : public CControllerView, public CBoardClient {
 
     CByteString programFolder;
     std::unique_ptr<CWindow> window;
-    CBoardState boardState;
     std::unique_ptr<CBoardView> board;
-    // What the two sides agreed on at the last sync.
-    std::uint8_t syncedMarkerFrom = 0xFF;
-    std::uint8_t syncedMarkerTo = 0xFF;
-    EngineMove syncedArrow = NoMove;
 
     std::mutex taskLock;
     std::vector<CTask> tasks;

@@ -173,7 +173,6 @@ bool Initialise(const CByteString& commandLine) {
     Step("engine thread");
     program.engineControl->Start(&program.engine->entry);
 
-    window.SyncBoardState();
     window.InvalidateWindow(true);
     window.UpdateWindowNow();
     return true;
