@@ -32,6 +32,9 @@ CPlatformApplication::CPlatformApplication(int& argc, char** argv) {
             Qt::HighDpiScaleFactorRoundingPolicy::Round);
         application = new QApplication(argc, argv);
         QApplication::setFont(PlatformFont(DefaultFontPixels + 1, false));
+        // Only PostQuit ends the loop. Qt's own quit when the last window closes would stay
+        // pending when no loop runs and then end the next modal box at once.
+        QApplication::setQuitOnLastWindowClosed(false);
     }
     quitPending = false;
 }
