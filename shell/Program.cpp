@@ -11,6 +11,7 @@
 #include "engine/EngineLibrary.h"
 #include "engine/SearchInfo.h"
 #include "game/Game.h"
+#include "game/GameNode.h"
 #include "pgn/PgnReader.h"
 #include "platform/Paths.h"
 #include "platform/ui/Application.h"
@@ -163,6 +164,9 @@ bool Initialise(const CByteString& commandLine) {
     Step("autosave restored");
     RestoreAutosave();
     LoadCommandLineGame();
+    // The buttons start enabled; from here on they follow the game.
+    window.EnableBack(app.currentNode != nullptr && app.currentNode->parent != nullptr);
+    window.EnableForward(app.currentNode != nullptr && app.currentNode->childCount > 0);
     Step("levels");
     app.level.LoadLevel(*app.settings);
 
@@ -196,7 +200,12 @@ void CleanUp() {
     if (singleInstance != nullptr) singleInstance->SetFrontWindow(nullptr);
     if (program.mainWindow) {
         if (&ControllerView() == program.mainWindow.get()) SetControllerView(nullptr);
-        if (program.mainWindow->Window() != nullptr) program.mainWindow->Window()->Destroy();
+        // Taken down here, the window goes without its Destroy handler: no quit message is
+        // posted to a loop that has ended or never ran.
+        if (CWindow* window = program.mainWindow->Window()) {
+            window->SetUserData(nullptr);
+            window->Destroy();
+        }
     }
     program.mainWindow.reset();
     program.gamePath = "";

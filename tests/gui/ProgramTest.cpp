@@ -1,0 +1,169 @@
+#include <QTimer>
+#include <cstring>
+
+#include "ProgramFixture.h"
+#include "game/Game.h"
+#include "platform/ui/Services.h"
+#include "shell/Autosave.h"
+#include "shell/CommandIds.h"
+#include "shell/SearchControl.h"
+
+namespace {
+
+class Program : public ProgramFixture {
+  protected:
+    // Runs the whole entry point; once the message loop runs, act() and then Exit.
+    int RunProgram(const CByteString& commandLine, std::function<void()> act = {}) {
+        // The timer goes with this call, so that it never fires into a later start.
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [this, act] {
+            if (MainWindow() == nullptr) return;
+            if (act) act();
+            SendCommand(CommandExit);
+        });
+        timer.start(0);
+        return ProgramEntry(TestPlatform(), commandLine);
+    }
+    std::filesystem::path AutosaveFile() { return documents / "tbxautosave.pgn"; }
+};
+
+std::vector<std::string> Steps() {
+    std::vector<std::string> names;
+    for (const char* step : ProgramSteps()) names.emplace_back(step);
+    return names;
+}
+
+TEST_F(Program, StartsInOrderAndStopsThroughExit) {
+    WriteText(folder / "Zugwerk.dll", "left over");
+    std::string titleAtEngine;
+    bool threadRan = false;
+    const int code = RunProgram(CByteString(), [&] {
+        titleAtEngine = Frame() != nullptr ? Frame()->windowTitle().toStdString() : "";
+        threadRan = HasEngineThread() && EngineThread().HasThread();
+        AppState().autoAnswer = false;
+        PlayMoves({"e2e4", "e7e5"});
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(titleAtEngine, "Pawnwise light");
+    EXPECT_TRUE(threadRan);
+    EXPECT_FALSE(std::filesystem::exists(folder / "Zugwerk.dll"));
+    const std::vector<std::string> expected = {
+        "program folder",
+        "main window",
+        "callbacks, events and timer",
+        "command line",
+        "bitmaps",
+        "window shown",
+        "reader and database",
+        "autosave restored",
+        "levels",
+        "engine",
+        "engine thread",
+        "message loop",
+        "clean-up",
+        "levels saved",
+    };
+    EXPECT_EQ(Steps(), expected);
+    EXPECT_EQ(MainWindow(), nullptr);
+    // Exit autosaved the game, and the next start installs it again.
+    EXPECT_NE(ReadText(AutosaveFile()).find("1. e4"), std::string::npos);
+    ASSERT_TRUE(Initialise(CByteString()));
+    EXPECT_EQ(AppState().plyCounter, 3);
+    EXPECT_EQ(AppState().gamePosition->sideToMove, 0);
+}
+
+TEST_F(Program, ASecondStartEndsWithMinusOne) {
+    CSingleInstance first;
+    ASSERT_TRUE(first.Claim(ProgramClassName));
+    EXPECT_EQ(RunProgram(CByteString()), -1);
+    EXPECT_TRUE(ProgramSteps().empty() || MainWindow() == nullptr);
+}
+
+TEST_F(Program, AnEngineThatCannotBeUsedEndsTheProgramWith16) {
+    const std::filesystem::path broken(PAWNWISE_BROKEN_ENGINES);
+    const struct {
+        std::filesystem::path engine;  // empty: none in the folder
+        const char* message;           // the start of what the user is told; null: nothing
+    } cases[] = {
+        {broken / "ForeignName.pge", "Couldn\xC2\xB4t find original chessengine!"},
+        {broken / "MissingEntry.pge", nullptr},
+        {{}, "Couldn"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        // A library stays loaded under its path, so each case has a folder of its own.
+        folder = home / ("program" + std::to_string(++n));
+        std::filesystem::create_directories(folder);
+        ::setenv(ProgramFolderVariable, folder.c_str(), 1);
+        if (!c.engine.empty()) UseEngine(c.engine);
+        CModalAnswerer answerer;
+        EXPECT_EQ(RunProgram(CByteString()), 16) << c.engine;
+        if (c.message == nullptr) {
+            EXPECT_TRUE(answerer.seen.empty());
+        } else {
+            ASSERT_EQ(answerer.seen.size(), 1u) << c.engine;
+            EXPECT_EQ(answerer.seen[0].rfind(c.message, 0), 0u) << answerer.seen[0];
+        }
+        EXPECT_EQ(MainWindow(), nullptr);
+    }
+}
+
+TEST_F(Program, DamagedAutosaveAndSettingsGiveACleanStart) {
+    // A first run leaves settings and an autosave behind; then both are overwritten.
+    ASSERT_EQ(RunProgram(CByteString(),
+                         [this] {
+                             AppState().autoAnswer = false;
+                             PlayMoves({"d2d4"});
+                         }),
+              0);
+    state.reset();
+    int damaged = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(config)) {
+        if (!entry.is_regular_file()) continue;
+        WriteText(entry.path(), std::string("\xFF\xFE garbage [[[ \"\n\0\x01", 20));
+        ++damaged;
+    }
+    EXPECT_GT(damaged, 0);
+    WriteText(AutosaveFile(), "[Event \"x\n1. Zz9 {{{ (((\n\xFF\xFE");
+    state = std::make_unique<CAppState>();
+    CModalAnswerer answerer;
+    EXPECT_EQ(RunProgram(CByteString(),
+                         [this] {
+                             EXPECT_EQ(AppState().plyCounter, 1);
+                             EXPECT_EQ(AppState().currentNode, AppState().game->Root());
+                         }),
+              0);
+    EXPECT_TRUE(answerer.seen.empty());
+}
+
+TEST_F(Program, APgnOnTheCommandLineBecomesTheCurrentGame) {
+    const std::filesystem::path games = home / "games.pgn";
+    WriteText(games,
+              "[White \"Anna\"]\n[Black \"Boris\"]\n[Result \"*\"]\n\n"
+              "1. e4 {1500,} e5 {2500,} 2. Nf3 *\n\n"
+              "[White \"Second\"]\n[Black \"Game\"]\n[Result \"*\"]\n\n1. d4 *\n");
+    CByteString line("\"");
+    line += games.c_str();
+    line += "\"";
+    int ply = 0;
+    std::string white;
+    std::uint64_t whiteTime = 0;
+    EXPECT_EQ(RunProgram(line,
+                         [&] {
+                             ply = AppState().plyCounter;
+                             white = AppState().game->GetWhite().c_str();
+                             whiteTime = AppState().whiteTimeUsed;
+                         }),
+              0);
+    EXPECT_EQ(ply, 4);
+    EXPECT_EQ(white, "Anna");
+    EXPECT_EQ(whiteTime, 1500u);
+
+    CModalAnswerer answerer;
+    EXPECT_EQ(RunProgram(CByteString("\"/nowhere/missing.pgn\"")), 0);
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    EXPECT_NE(answerer.seen[0].find("/nowhere/missing.pgn"), std::string::npos);
+}
+
+}  // namespace
