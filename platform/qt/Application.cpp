@@ -12,6 +12,7 @@ namespace {
 QApplication* application = nullptr;
 int zoomFactor = 0;  // 0: not chosen yet
 bool quitPending = false;
+bool loopRunning = false;
 int quitCode = 0;
 
 int ChooseZoom() {
@@ -50,7 +51,9 @@ int CPlatformApplication::Run() {
         quitPending = false;
         return quitCode;
     }
+    loopRunning = true;
     int code = QApplication::exec();
+    loopRunning = false;
     quitPending = false;
     return code;
 }
@@ -58,7 +61,9 @@ int CPlatformApplication::Run() {
 void PostQuit(int code) {
     quitPending = true;
     quitCode = code;
-    QCoreApplication::exit(code);
+    // Outside the loop Qt would keep the quit for the next event loop, which may be a modal
+    // box's: the pending flag is enough for Run.
+    if (loopRunning) QCoreApplication::exit(code);
 }
 
 void PumpMessages(int milliseconds) {
