@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "database/Database.h"
+#include "dialogs/Commands.h"
 #include "engine/EngineLibrary.h"
 #include "engine/SearchInfo.h"
 #include "game/Game.h"
@@ -20,6 +21,7 @@
 #include "shell/Autosave.h"
 #include "shell/CommandLine.h"
 #include "shell/CommandTable.h"
+#include "shell/GameController.h"
 #include "shell/GameLifecycle.h"
 #include "shell/MainWindow.h"
 #include "shell/SearchControl.h"
@@ -160,13 +162,16 @@ bool Initialise(const CByteString& commandLine) {
     Step("reader and database");
     program.reader = std::make_unique<CPgnReader>();
     program.database = std::make_unique<CDatabase>(program.reader.get());
+    CDialogServices services;
+    services.boardView = &window.Board();
+    services.sharedDatabase = program.database.get();
+    SetDialogServices(services);
 
     Step("autosave restored");
     RestoreAutosave();
     LoadCommandLineGame();
     // The buttons start enabled; from here on they follow the game.
-    window.EnableBack(app.currentNode != nullptr && app.currentNode->parent != nullptr);
-    window.EnableForward(app.currentNode != nullptr && app.currentNode->childCount > 0);
+    UpdateToolbarStates();
     Step("levels");
     app.level.LoadLevel(*app.settings);
 
@@ -185,6 +190,7 @@ bool Initialise(const CByteString& commandLine) {
 void CleanUp() {
     Step("clean-up");
     // The database reads through the reader, so it goes first.
+    SetDialogServices(CDialogServices{});
     program.database.reset();
     program.reader.reset();
     if (program.mainWindow && program.mainWindow->Window() != nullptr)
