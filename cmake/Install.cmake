@@ -31,6 +31,10 @@ endforeach()
 
 install(FILES ${PROJECT_SOURCE_DIR}/docs/PawnwiseZorav.htm DESTINATION ${PAWNWISE_INSTALL_DIR})
 
+# The board and toolbar pictures, read from the program folder's bitmaps/ at run time.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/bitmaps DESTINATION ${PAWNWISE_INSTALL_DIR}
+        FILES_MATCHING PATTERN "*.png")
+
 if(PAWNWISE_GUI)
     install(PROGRAMS ${pawnwise_install_sources}/pawnwise-launcher.sh DESTINATION bin
             RENAME pawnwise)
