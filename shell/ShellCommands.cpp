@@ -34,7 +34,7 @@ class CDialogOpen {
     bool had;
 };
 
-enum AboutControl : int { AboutName = 10, AboutVersion, AboutCredits, AboutCopyHelp };
+enum AboutControl : int { AboutName = 10, AboutVersion, AboutCredits };
 
 std::intptr_t AboutProcedure(CDialog& dialog, const Message& message) {
     switch (message.kind) {
