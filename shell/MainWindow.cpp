@@ -33,7 +33,9 @@ std::intptr_t Create(CMainWindow& self, CWindow& window, const Message& message)
 }
 
 // Scanned in this order; a message without a row goes to the default procedure. This
-// platform sends no setting-change and no memory-low message, so they have no rows.
+// platform sends no setting-change and no memory-low message, so they have no rows. The
+// window's close box is the desktop's usual way to quit, so it exits like the Exit command
+// (stopping the engine and autosaving) instead of dropping the game.
 const MessageRow MessageTable[] = {
     {MessageKind::StylusMove, Call<&CMainWindow::OnStylusMove>},
     {MessageKind::Create, Create},
@@ -46,6 +48,7 @@ const MessageRow MessageTable[] = {
     {MessageKind::Timer, Call<&CMainWindow::OnTimer>},
     {MessageKind::Help, Call<&CMainWindow::OnHelp>},
     {MessageKind::Posted, Call<&CMainWindow::OnPosted>},
+    {MessageKind::Close, Call<&CMainWindow::OnClose>},
 };
 
 std::intptr_t MainWindowProcedure(CWindow& window, const Message& message) {
@@ -172,6 +175,13 @@ std::intptr_t CMainWindow::OnStylusUp(const Message& message) {
 
 std::intptr_t CMainWindow::OnHelp(const Message&) {
     StartHelp(MainHelpAnchor);
+    return 0;
+}
+
+std::intptr_t CMainWindow::OnClose(const Message& message) {
+    if (window == nullptr) return 0;
+    if (exiting) return DefaultWindowProcedure(*window, message);
+    ExitCommand(*this);
     return 0;
 }
 

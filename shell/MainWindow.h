@@ -43,6 +43,11 @@ class CMainWindow final : public CControllerView, public CBoardClient {
     std::intptr_t OnStylusMove(const Message& message);
     std::intptr_t OnStylusUp(const Message& message);
     std::intptr_t OnHelp(const Message& message);
+    std::intptr_t OnClose(const Message& message);
+
+    // Set by the Exit command before it closes the window, so that the close is not taken
+    // for another request to exit.
+    void BeginExit() { exiting = true; }
     std::intptr_t OnPosted(const Message& message);
 
     // CControllerView.
@@ -80,6 +85,7 @@ class CMainWindow final : public CControllerView, public CBoardClient {
     CByteString programFolder;
     std::unique_ptr<CWindow> window;
     std::unique_ptr<CBoardView> board;
+    bool exiting = false;
 
     std::mutex taskLock;
     std::vector<CTask> tasks;

@@ -38,6 +38,9 @@ struct CProgram {
     std::unique_ptr<CDatabase> database;
     std::unique_ptr<CEngineLibrary> engine;
     std::unique_ptr<CEngineControl> engineControl;
+    // Levels are written back only when they were read: a start that failed earlier must
+    // not replace the user's level with the defaults.
+    bool levelsLoaded = false;
 };
 
 CProgram program;
@@ -174,6 +177,7 @@ bool Initialise(const CByteString& commandLine) {
     UpdateToolbarStates();
     Step("levels");
     app.level.LoadLevel(*app.settings);
+    program.levelsLoaded = true;
 
     Step("engine");
     if (!LoadEngine()) return false;
@@ -195,10 +199,11 @@ void CleanUp() {
     program.reader.reset();
     if (program.mainWindow && program.mainWindow->Window() != nullptr)
         program.mainWindow->Window()->KillTimer(PanelTimerId);
-    if (HasAppState()) {
+    if (HasAppState() && program.levelsLoaded) {
         Step("levels saved");
         AppState().level.SaveLevel(*AppState().settings);
     }
+    program.levelsLoaded = false;
     // Left other than through Exit, the engine thread still runs: end it before the engine
     // library and the window go.
     program.engineControl.reset();

@@ -64,6 +64,7 @@ void SetClosingRectangleObserver(void (*observer)(int n)) {
 }
 
 void ExitCommand(CMainWindow& window) {
+    window.BeginExit();
     StopEngineForExit();
     CWindow* platformWindow = window.Window();
     CDeviceContext dc;

@@ -182,6 +182,18 @@ TEST_F(MainWindowTest, ExitDrawsTwentyRectanglesInASecondAndAutosavesBeforeTheLa
     EXPECT_NE(ReadText(AutosavePath().c_str()).find("1. e4"), std::string::npos);
 }
 
+TEST_F(MainWindowTest, TheCloseBoxExitsAndKeepsTheGame) {
+    AppState().autoAnswer = false;
+    PlayMoves({"d2d4"});
+    Message close;
+    close.kind = MessageKind::Close;
+    Window().Send(close);
+    EXPECT_TRUE(Window().IsDestroyed());
+    EXPECT_FALSE(EngineThread().HasThread());
+    EXPECT_NE(ReadText(AutosavePath().c_str()).find("1. d4"), std::string::npos);
+    EXPECT_EQ(TestPlatform().Run(), 0);
+}
+
 TEST_F(MainWindowTest, HelpAndAboutOpenTheirPages) {
     SendCommand(CommandHelp);
     const std::filesystem::path written = home / "help-arguments";
