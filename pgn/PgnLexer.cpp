@@ -281,9 +281,11 @@ bool CPgnReader::NextToken(PgnTokenKind expected, CPgnToken& out) {
             if (p < end || !IsSymbolChar(Peek())) break;
         }
     }
-    if (gatherRaw) out.raw = rawText.Text();
+    // A string's raw text is never read while reading a game (only an unquoted tag value's).
+    if (gatherRaw && !(rawMode == RawTagValues && out.kind == TokenString))
+        out.raw = rawText.Text();
     if (gatherText) {
-        if (rawMode == RawNone && &out == &token) {
+        if (rawMode != RawAll && &out == &token) {
             textPending = true;
         } else if (contentText.length != 0 || out.text.length != 0) {
             // Punctuation leaves text empty; an empty text needs no new assignment.

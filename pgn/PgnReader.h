@@ -149,8 +149,8 @@ class CPgnReader : public CGameSource {
     // which are the tokens read where a STRING or a RIGHTBRACKET is expected.
     enum RawMode { RawAll, RawTagValues, RawNone };
     RawMode rawMode;
-    // In the movetext the lookahead's text stays in contentText until someone outside the
-    // grammar asks for the token, which saves a string assignment per token.
+    // While reading a game the lookahead's text stays in contentText until someone outside
+    // the grammar asks for the token, which saves a string assignment per token.
     bool textPending;
     const char* LookaheadText() { return textPending ? contentText.Text() : token.text.c_str(); }
     void MaterializeText() {
