@@ -21,8 +21,7 @@
 #include "shell/GameController.h"
 #include "shell/MainWindow.h"
 #include "shell/Program.h"
-
-CPlatformApplication& TestPlatform();
+#include "tests/support/PlatformTestMain.h"
 
 // Answers every modal box or dialog that opens, and remembers what each said: a message
 // box's text, a dialog's title.
