@@ -1,5 +1,84 @@
 #include "game/GameNode.h"
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Freed nodes, kept for the next ones up to a bound. The sanitizers see every node as its
+// own allocation instead, so that they still catch a node used after it was destroyed.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::int32_t MaxFreeNodes = 0;
+#else
+constexpr std::int32_t MaxFreeNodes = 4096;
+#endif
+
+struct CFreeNode {
+    CFreeNode* next;
+};
+
+// The list is held only for a few instructions at a time, and nodes are made on one thread
+// nearly always: a flag that a waiting thread yields on costs less than a mutex here.
+class CSpinLock {
+  public:
+    void lock() {
+        while (busy.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+    }
+    void unlock() { busy.clear(std::memory_order_release); }
+
+  private:
+    std::atomic_flag busy = ATOMIC_FLAG_INIT;
+};
+
+CSpinLock freeNodesLock;
+CFreeNode* freeNodes = nullptr;
+std::int32_t freeNodeCount = 0;
+
+void* TakeFreeNode() {
+    if (MaxFreeNodes == 0) return nullptr;
+    std::lock_guard<CSpinLock> lock(freeNodesLock);
+    CFreeNode* node = freeNodes;
+    if (node != nullptr) {
+        freeNodes = node->next;
+        --freeNodeCount;
+    }
+    return node;
+}
+
+bool KeepFreeNode(void* block) {
+    if (MaxFreeNodes == 0) return false;
+    std::lock_guard<CSpinLock> lock(freeNodesLock);
+    if (freeNodeCount == MaxFreeNodes) return false;
+    CFreeNode* node = static_cast<CFreeNode*>(block);
+    node->next = freeNodes;
+    freeNodes = node;
+    ++freeNodeCount;
+    return true;
+}
+
+}  // namespace
+
+void* CGameNode::operator new(std::size_t size) {
+    if (size == sizeof(CGameNode)) {
+        if (void* block = TakeFreeNode()) return block;
+    }
+    return ::operator new(size);
+}
+
+void* CGameNode::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (size == sizeof(CGameNode)) {
+        if (void* block = TakeFreeNode()) return block;
+    }
+    return ::operator new(size, std::nothrow);
+}
+
+void CGameNode::operator delete(void* block, std::size_t size) noexcept {
+    if (block == nullptr) return;
+    if (size == sizeof(CGameNode) && KeepFreeNode(block)) return;
+    ::operator delete(block);
+}
+
 CGameNode::CGameNode(EngineMove move_, const CByteString& moveText_, std::int16_t ply_,
                      const CByteString& comment_, std::uint8_t nag_, std::uint64_t moveTime)
     : move(move_),

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "base/ByteString.h"
 #include "game/GrowArray.h"
@@ -17,6 +19,12 @@ class CGameNode {
     ~CGameNode();
     CGameNode(const CGameNode&) = delete;
     CGameNode& operator=(const CGameNode&) = delete;
+
+    // Nodes come from a list of freed ones where it can: reading a file builds and drops
+    // trees of nodes over and over.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     // Makes child the last child and takes ownership; returns its index, or -1 when the
     // children array could not grow (the child then stays with the caller).

@@ -87,11 +87,16 @@ void CPgnReader::CTextBuffer::AddRun(const char* text, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i) Add(static_cast<unsigned char>(text[i]));
         return;
     }
-    while (length + n + 1 > capacity) {
-        if (!Grow()) return;
-    }
+    if (!GrowFor(n)) return;
     std::memcpy(data + length, text, n);
     length += n;
+}
+
+bool CPgnReader::CTextBuffer::GrowFor(std::size_t n) {
+    while (length + n + 1 > capacity) {
+        if (!Grow()) return false;
+    }
+    return true;
 }
 
 bool CPgnReader::CTextBuffer::Grow() {
@@ -275,8 +280,8 @@ bool CPgnReader::NextToken(PgnTokenKind expected, CPgnToken& out) {
             const char* p = from;
             while (p < end && IsSymbolChar(static_cast<unsigned char>(*p))) ++p;
             const std::size_t n = static_cast<std::size_t>(p - from);
-            if (gatherText) contentText.AddRun(from, n);
-            if (gatherRaw) rawText.AddRun(from, n);
+            if (gatherText) contentText.AddPlainRun(from, n);
+            if (gatherRaw) rawText.AddPlainRun(from, n);
             cursor += n;
             if (p < end || !IsSymbolChar(Peek())) break;
         }

@@ -360,8 +360,12 @@ bool CPgnReader::ParseMove() {
     }
 
     // The move's text is what stood in the file, less a trailing glyph, which becomes the NAG.
-    const std::size_t moveLength = std::strcspn(text, "!?");
-    const std::size_t glyphLength = std::strspn(text + moveLength, "!?");
+    std::size_t moveLength = 0;
+    while (text[moveLength] != '\0' && text[moveLength] != '!' && text[moveLength] != '?')
+        ++moveLength;
+    std::size_t glyphLength = 0;
+    while (text[moveLength + glyphLength] == '!' || text[moveLength + glyphLength] == '?')
+        ++glyphLength;
     static const CByteString none;
     const bool plain = text[moveLength] == '\0';
     CByteString cut;

@@ -128,6 +128,13 @@ class CPgnReader : public CGameSource {
             data[length++] = static_cast<char>(c);
         }
         void AddRun(const char* text, std::size_t n);
+        // A run known to hold no NUL (symbol characters), mostly a few bytes long.
+        void AddPlainRun(const char* text, std::size_t n) {
+            if (length + n + 1 > capacity && !GrowFor(n)) return;
+            for (std::size_t i = 0; i < n; ++i) data[length + i] = text[i];
+            length += n;
+        }
+        bool GrowFor(std::size_t n);
         void DropLast() {
             if (length > 0) --length;
         }

@@ -231,10 +231,15 @@ Square CPosition::KingSquare(std::uint8_t kingCode) {
     if (kingCode >= 14) return None;
     const Square cached = kingSquare[kingCode];
     if (IsOnBoard(cached) && board[cached] == kingCode) return cached;
-    for (int s = 0; s < 128; ++s) {
-        if (IsOnBoard(s) && board[s] == kingCode) {
-            kingSquare[kingCode] = static_cast<std::uint8_t>(s);
-            return static_cast<Square>(s);
+    // The board's squares in order (a1, a2 ... h8); the off-board half is never looked at.
+    for (int file = 0; file < 8; ++file) {
+        const std::uint8_t* column = board + file * 16;
+        for (int rank = 0; rank < 8; ++rank) {
+            if (column[rank] == kingCode) {
+                const int s = file * 16 + rank;
+                kingSquare[kingCode] = static_cast<std::uint8_t>(s);
+                return static_cast<Square>(s);
+            }
         }
     }
     return None;

@@ -28,8 +28,8 @@ bool IsCapture(EngineMove m) {
     return (m.flags & FlagCapture) != 0;
 }
 
-// Normalises text (the first 19 characters at most) into out.
-void Normalize(const char* text, char* out) {
+// Normalises text (the first 19 characters at most) into out; returns its length.
+std::size_t Normalize(const char* text, char* out) {
     int n = 0;
     for (int i = 0; i < NormalizedTextSize - 1 && text[i] != '\0'; ++i) {
         char c = text[i];
@@ -41,6 +41,7 @@ void Normalize(const char* text, char* out) {
     }
     if (n > 3 && out[n - 2] == 'e' && out[n - 1] == 'p') n -= 2;
     out[n] = '\0';
+    return static_cast<std::size_t>(n);
 }
 
 bool NormalizedEquals(const char* candidate, const char* normalized) {
@@ -177,8 +178,7 @@ bool CPosition::MatchMoveText(EngineMove m, const char* normalized, const Engine
 
 EngineMove CPosition::SanToMove(const char* text) {
     char t[NormalizedTextSize];
-    NormalizeMoveText(text, t);
-    const std::size_t length = std::strlen(t);
+    const std::size_t length = Normalize(text == nullptr ? "" : text, t);
     const bool white = sideToMove == 0;
     const std::uint8_t colour = white ? 0 : 8;
 

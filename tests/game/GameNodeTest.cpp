@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,32 @@ TEST(GameNode, PromoteAndRemoveReorderChildren) {
     EXPECT_STREQ(root.children[0]->moveText.c_str(), "third");
     EXPECT_EQ(root.children[0]->siblingIndex, 0);
     EXPECT_EQ(root.children[1]->siblingIndex, 1);
+}
+
+TEST(GameNode, NodesMadeAfterOthersWereDestroyedStartFresh) {
+    // Freed nodes are reused; more of them than are kept, then a new tree of the same size.
+    for (int round = 0; round < 2; ++round) {
+        CGameNode* root = NewNode("root");
+        CGameNode* node = root;
+        for (int i = 0; i < 6000; ++i) node = Add(node, i % 2 == 0 ? "e4" : "a-longer-move-text");
+        node->SetComment("last");
+        int count = 0;
+        for (CGameNode* n = root; n->childCount > 0; n = n->children[0]) {
+            const CGameNode* child = n->children[0];
+            ASSERT_EQ(child->parent, n);
+            ASSERT_EQ(child->childCount, child == node ? 0 : 1);
+            ASSERT_EQ(child->comment == "", child != node);
+            ASSERT_EQ(child->nag, 0);
+            ASSERT_STREQ(child->moveText.c_str(), count % 2 == 0 ? "e4" : "a-longer-move-text");
+            ++count;
+        }
+        EXPECT_EQ(count, 6000);
+        delete root;
+    }
+    std::unique_ptr<CGameNode> plain(new (std::nothrow) CGameNode(NoMove, "x", 1, "c", 7, 9));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->MoveTime(), 9u);
+    EXPECT_EQ(plain->childCount, 0);
 }
 
 TEST(GameNode, GlyphAndNagTexts) {
