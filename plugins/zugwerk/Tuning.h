@@ -28,8 +28,8 @@ constexpr int KingDangerMax = 500;
 // Time: sudden death plans as if this many moves were to come; a new iteration starts only
 // before this share of the planned time (scaled by how settled the best move is); the clock
 // keeps this much back for the way to the opponent.
-constexpr int SuddenDeathHorizon = 22;
-constexpr double IterationStartShare = 0.55;
+constexpr int SuddenDeathHorizon = 20;
+constexpr double IterationStartShare = 0.6;
 constexpr double SettledMoveScale = 0.6;  // best move unchanged for 4 iterations
 constexpr double SteadyMoveScale = 0.8;   // unchanged for 2
 constexpr double UnsettledMoveScale = 1.3;
