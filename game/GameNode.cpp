@@ -1,9 +1,5 @@
 #include "game/GameNode.h"
 
-#include <atomic>
-#include <mutex>
-#include <thread>
-
 namespace {
 
 // Freed nodes, kept for the next ones up to a bound. The sanitizers see every node as its
@@ -18,26 +14,28 @@ struct CFreeNode {
     CFreeNode* next;
 };
 
-// The list is held only for a few instructions at a time, and nodes are made on one thread
-// nearly always: a flag that a waiting thread yields on costs less than a mutex here.
-class CSpinLock {
-  public:
-    void lock() {
-        while (busy.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+// Each thread keeps the nodes it freed, so that taking and keeping one needs no lock. The
+// list is given back when the thread ends; nodes freed after that (by destructors that run
+// later in the thread's end) go straight to the allocator.
+thread_local CFreeNode* freeNodes = nullptr;
+thread_local std::int32_t freeNodeCount = 0;
+thread_local bool freeNodesOpen = false;
+thread_local bool freeNodesClosed = false;
+
+struct CFreeNodesOwner {
+    ~CFreeNodesOwner() {
+        freeNodesClosed = true;
+        while (freeNodes != nullptr) {
+            CFreeNode* next = freeNodes->next;
+            ::operator delete(static_cast<void*>(freeNodes));
+            freeNodes = next;
+        }
+        freeNodeCount = 0;
     }
-    void unlock() { busy.clear(std::memory_order_release); }
-
-  private:
-    std::atomic_flag busy = ATOMIC_FLAG_INIT;
 };
-
-CSpinLock freeNodesLock;
-CFreeNode* freeNodes = nullptr;
-std::int32_t freeNodeCount = 0;
+thread_local CFreeNodesOwner freeNodesOwner;
 
 void* TakeFreeNode() {
-    if (MaxFreeNodes == 0) return nullptr;
-    std::lock_guard<CSpinLock> lock(freeNodesLock);
     CFreeNode* node = freeNodes;
     if (node != nullptr) {
         freeNodes = node->next;
@@ -47,9 +45,12 @@ void* TakeFreeNode() {
 }
 
 bool KeepFreeNode(void* block) {
-    if (MaxFreeNodes == 0) return false;
-    std::lock_guard<CSpinLock> lock(freeNodesLock);
-    if (freeNodeCount == MaxFreeNodes) return false;
+    if (freeNodeCount >= MaxFreeNodes || freeNodesClosed) return false;
+    if (!freeNodesOpen) {
+        // The first use in a thread registers the owner that empties the list at its end.
+        freeNodesOpen = true;
+        static_cast<void>(&freeNodesOwner);
+    }
     CFreeNode* node = static_cast<CFreeNode*>(block);
     node->next = freeNodes;
     freeNodes = node;
