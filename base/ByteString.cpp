@@ -50,7 +50,17 @@ bool CByteString::Reserve(std::uint32_t newCapacity) {
 
 void CByteString::Assign(const char* text) {
     if (text == nullptr) text = "";
-    const std::size_t count = std::strlen(text);
+    // Most texts are a few bytes long and fit any buffer: they are measured and copied
+    // without a library call. Copying forward is safe when the text lies in our own buffer.
+    std::size_t count = 0;
+    while (count + 1 < InlineSize && text[count] != '\0') ++count;
+    if (text[count] == '\0') {
+        for (std::size_t i = 0; i < count; ++i) data[i] = text[i];
+        data[count] = '\0';
+        length = static_cast<std::uint32_t>(count);
+        return;
+    }
+    count += std::strlen(text + count);
     if (count >= UINT32_MAX / 2 - 2) return;
     const auto n = static_cast<std::uint32_t>(count);
     if (n + 1 > capacity && n + 1 > InlineSize) {

@@ -59,6 +59,42 @@ constexpr ProbeTables MakeProbeTables() {
 
 constexpr ProbeTables Probes = MakeProbeTables();
 
+// For each square, the on-board squares one knight's or king's step away, in step order,
+// so that the attack test needs no board-edge check per step.
+struct StepTargets {
+    std::uint8_t count;
+    std::uint8_t to[8];
+};
+
+struct TargetTables {
+    StepTargets knight[128];
+    StepTargets king[128];
+};
+
+constexpr TargetTables MakeTargetTables() {
+    TargetTables t{};
+    for (int s = 0; s < 128; ++s) {
+        if (!IsOnBoard(s)) continue;
+        for (const signed char step : AttackKnight) {
+            if (IsOnBoard(s + step)) t.knight[s].to[t.knight[s].count++] = std::uint8_t(s + step);
+        }
+        for (const signed char step : KingSteps) {
+            if (IsOnBoard(s + step)) t.king[s].to[t.king[s].count++] = std::uint8_t(s + step);
+        }
+    }
+    return t;
+}
+
+constexpr TargetTables Targets = MakeTargetTables();
+
+// Whether a square one step away holds code.
+bool AnyTargetHolds(const std::uint8_t* board, const StepTargets& targets, std::uint8_t code) {
+    for (int i = 0; i < targets.count; ++i) {
+        if (board[targets.to[i]] == code) return true;
+    }
+    return false;
+}
+
 // What each piece code contributes to Attackers, for White (row 0) and Black (row 1).
 enum : std::uint8_t { KindDiagonal = 1, KindLine = 2, KindKnight = 4, KindKing = 8 };
 constexpr std::uint8_t KindByCode[2][16] = {
@@ -125,16 +161,10 @@ bool IsAttacked(const std::uint8_t* board, int s, const Attackers* attackers = n
         }
     }
     if (!attackers || (Probes.knight[b] & attackers->knight) != 0) {
-        for (const signed char step : AttackKnight) {
-            const int t = s + step;
-            if (IsOnBoard(t) && board[t] == knight) return true;
-        }
+        if (AnyTargetHolds(board, Targets.knight[s], knight)) return true;
     }
     if (!attackers || (Probes.king[b] & attackers->king) != 0) {
-        for (const signed char step : KingSteps) {
-            const int t = s + step;
-            if (IsOnBoard(t) && board[t] == king) return true;
-        }
+        if (AnyTargetHolds(board, Targets.king[s], king)) return true;
     }
     return false;
 }
@@ -196,18 +226,8 @@ bool IsWatchedKingAttacked(const std::uint8_t* board, const KingWatch& w) {
             break;
         }
     }
-    if (w.knight) {
-        for (const signed char step : AttackKnight) {
-            const int t = s + step;
-            if (IsOnBoard(t) && board[t] == knight) return true;
-        }
-    }
-    if (w.king) {
-        for (const signed char step : KingSteps) {
-            const int t = s + step;
-            if (IsOnBoard(t) && board[t] == king) return true;
-        }
-    }
+    if (w.knight && AnyTargetHolds(board, Targets.knight[s], knight)) return true;
+    if (w.king && AnyTargetHolds(board, Targets.king[s], king)) return true;
     return false;
 }
 

@@ -57,6 +57,24 @@ TEST(ByteString, SelfAppendAndLongChains) {
     EXPECT_EQ(t, s);
 }
 
+TEST(ByteString, AssigningItsOwnTailKeepsTheText) {
+    // Texts up to 15, at 15 and 16, and far longer: the short ones take the copy that
+    // measures as it goes, the others the general one.
+    for (const char* text : {"abcdef", "abcdefghijklmnop", "abcdefghijklmnopq",
+                             "abcdefghijklmnopqrstuvwxyz0123456789abcdefghij"}) {
+        for (std::size_t skip = 0; skip < 3; ++skip) {
+            CByteString s(text);
+            s = s.c_str() + skip;
+            EXPECT_STREQ(s.c_str(), text + skip);
+            EXPECT_EQ(s.length, std::strlen(text) - skip);
+        }
+    }
+    CByteString s("abc");
+    s = static_cast<const char*>(nullptr);
+    EXPECT_EQ(s, "");
+    EXPECT_EQ(s.length, 0u);
+}
+
 TEST(ByteString, ContainsNoCase) {
     struct Case {
         const char* text;
