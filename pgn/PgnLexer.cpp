@@ -347,9 +347,3 @@ bool CPgnReader::Advance(PgnTokenKind expected, CPgnToken& out) {
     tokenValid = NextToken(expected, token);
     return true;
 }
-
-bool CPgnReader::Skip(PgnTokenKind expected) {
-    if (!tokenValid) return false;
-    tokenValid = NextToken(expected, token);
-    return true;
-}

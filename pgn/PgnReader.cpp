@@ -406,8 +406,7 @@ void CPgnReader::ParseNags() {
     }
 }
 
-bool CPgnReader::ParseComment() {
-    if (!tokenValid || token.kind != TokenLeftBrace) return true;
+bool CPgnReader::ReadComment() {
     Skip(TokenComment);
     if (!tokenValid) return false;
     if (token.kind == TokenComment) {

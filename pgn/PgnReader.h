@@ -74,7 +74,12 @@ class CPgnReader : public CGameSource {
     int ReadCharSlowly(PgnTokenKind expected);
     void FinishInput();
 
-    bool Skip(PgnTokenKind expected);
+    // Advance without copying the consumed token out.
+    bool Skip(PgnTokenKind expected) {
+        if (!tokenValid) return false;
+        tokenValid = NextToken(expected, token);
+        return true;
+    }
     // Skips movetext up to the next '[' or '{' token; false at the end of the input.
     bool SkipTokens();
     bool BeginRead(std::FILE* stream, std::int64_t start);
@@ -89,7 +94,9 @@ class CPgnReader : public CGameSource {
     void ParseMoveNumber();
     bool ParseMove();
     void ParseNags();
-    bool ParseComment();
+    // Most places where a comment may stand hold none.
+    bool ParseComment() { return !tokenValid || token.kind != TokenLeftBrace || ReadComment(); }
+    bool ReadComment();
     bool ParseVariation();
     void ParseResult();
     // SanToMove, with quicker answers for double pawn steps and castling.
