@@ -31,6 +31,9 @@ std::int32_t AdjudicateGame() {
     const CAdjudicationTexts texts = AdjudicationTexts(state, app.gamePosition->sideToMove != 0);
     if (texts.message == nullptr) return state;
 
+    // After a mate or a stalemate nobody is to move any more: the clock that the last
+    // move started stops, instead of running on for the side that lost.
+    if (state == StateCheckmate || state == StateStalemate) app.userClockStart = 0;
     ShowMainMessage(texts.message);
     if (app.currentNode != nullptr) app.currentNode->SetComment(texts.comment);
     // Inside a variation, or with later main-line moves, the result stays as it was.

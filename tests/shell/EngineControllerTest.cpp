@@ -232,6 +232,24 @@ TEST_F(EngineControllerTest, MateAndStalemateStopTheEngineDrawsDoNot) {
     EXPECT_EQ(CheckInvariants(view), "");
 }
 
+TEST_F(EngineControllerTest, AMateStopsTheClockOfTheMatedSide) {
+    // The engine mates: the user's clock must not run on after the game is over.
+    PlayMoves({"f2f3", "e7e5"});
+    Script("move", "d8h4");
+    PlayUserMove(MoveOf("g2g4"), false);
+    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_EQ(view.messages.back(), "Checkmate");
+    EXPECT_EQ(app->userClockStart, 0u);
+
+    // The user mates: the engine's side shows no running clock either.
+    NewGame();
+    PlayMoves({"e2e4", "f7f6", "d2d4", "g7g5"});
+    PlayUserMove(MoveOf("d1h5"), false);
+    ASSERT_EQ(view.messages.back(), "Checkmate");
+    EXPECT_EQ(app->userClockStart, 0u);
+    EXPECT_EQ(CheckInvariants(view), "");
+}
+
 TEST_F(EngineControllerTest, WithoutAutoanswerOnlyMoveNowMakesTheEngineMove) {
     app->autoAnswer = false;
     PlayUserMove(MoveOf("e2e4"), false);
