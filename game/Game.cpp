@@ -105,7 +105,9 @@ std::int32_t CGame::FindTag(const char* name) const {
     const std::size_t length = std::strlen(name);
     for (std::int32_t i = 0; i < tags.Count(); ++i) {
         const CByteString& tagName = tags[i].name;
-        if (tagName.length == length && std::memcmp(tagName.data, name, length) == 0) return i;
+        if (tagName.length == length && tagName.data[0] == name[0] &&
+            std::memcmp(tagName.data, name, length) == 0)
+            return i;
     }
     return -1;
 }

@@ -28,16 +28,28 @@ bool IsCapture(EngineMove m) {
     return (m.flags & FlagCapture) != 0;
 }
 
+// What each character becomes in normalised text; 0 for the characters that are dropped.
+struct CNormalizedChars {
+    constexpr CNormalizedChars() : of() {
+        for (int c = 0; c < 256; ++c) {
+            char d = static_cast<char>(c);
+            if (d == '-' || d == '+' || d == '#' || d == 'x' || d == '=' || d == '?' || d == '!')
+                continue;
+            if (d >= 'A' && d <= 'Z' && d != 'B') d = static_cast<char>(d + ('a' - 'A'));
+            if (d == '0') d = 'o';
+            of[c] = d;
+        }
+    }
+    char of[256];
+};
+constexpr CNormalizedChars NormalizedChars;
+
 // Normalises text (the first 19 characters at most) into out; returns its length.
 std::size_t Normalize(const char* text, char* out) {
     int n = 0;
     for (int i = 0; i < NormalizedTextSize - 1 && text[i] != '\0'; ++i) {
-        char c = text[i];
-        if (c == '-' || c == '+' || c == '#' || c == 'x' || c == '=' || c == '?' || c == '!')
-            continue;
-        if (c >= 'A' && c <= 'Z' && c != 'B') c = static_cast<char>(c + ('a' - 'A'));
-        if (c == '0') c = 'o';
-        out[n++] = c;
+        const char c = NormalizedChars.of[static_cast<unsigned char>(text[i])];
+        if (c != '\0') out[n++] = c;
     }
     if (n > 3 && out[n - 2] == 'e' && out[n - 1] == 'p') n -= 2;
     out[n] = '\0';

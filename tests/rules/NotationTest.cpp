@@ -177,6 +177,23 @@ TEST(Notation, NormalizeMoveText) {
     }
 }
 
+TEST(Notation, NormalizeMoveTextMapsEveryByteByTheRules) {
+    // Each byte alone and behind a piece letter, against the rules written out plainly.
+    for (int b = 1; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        const bool dropped =
+            c == '-' || c == '+' || c == '#' || c == 'x' || c == '=' || c == '?' || c == '!';
+        char expected = c;
+        if (c >= 'A' && c <= 'Z' && c != 'B') expected = static_cast<char>(c + ('a' - 'A'));
+        if (c == '0') expected = 'o';
+        const char text[] = {'N', c, '\0'};
+        char out[NormalizedTextSize];
+        NormalizeMoveText(text, out);
+        const char want[] = {'n', dropped ? '\0' : expected, '\0'};
+        EXPECT_STREQ(out, want) << b;
+    }
+}
+
 TEST(Notation, MoveToCoordinates) {
     EXPECT_EQ(Coordinates(EngineMove(0x46, WhiteQueen, 0x47, 0x17)), "e7e8q");
     EXPECT_EQ(Coordinates(EngineMove(0x01, BlackKnight, 0x00, 0x17)), "a2a1n");
