@@ -1,5 +1,7 @@
 #include "tools/uci/UciSession.h"
 
+#include <time.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -76,6 +78,12 @@ void OnPrincipalVariation(const char* line, std::int32_t score) {
 
 void* OnSpare(void* pointer) {
     return pointer;
+}
+
+std::int64_t ThreadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 std::vector<std::string> Split(const std::string& line) {
@@ -292,6 +300,7 @@ void UciSession::Bench(int depth) {
     int benchDepth = depth > 0 ? depth : 13;
     std::uint64_t total = 0;
     std::chrono::steady_clock::duration searching{};
+    std::int64_t cpuNs = 0;
     for (const char* position : positions) {
         {
             std::lock_guard<std::mutex> lock(progress.mutex);
@@ -304,7 +313,9 @@ void UciSession::Bench(int depth) {
         e.SetBook("", PgeBookOff);
         e.SetLevel(1, PgeUnlimitedSeconds, 0, benchDepth);
         auto start = std::chrono::steady_clock::now();
+        std::int64_t cpuStart = ThreadCpuNs();
         e.StartAnalyse(0);
+        cpuNs += ThreadCpuNs() - cpuStart;
         searching += std::chrono::steady_clock::now() - start;
         std::lock_guard<std::mutex> lock(progress.mutex);
         total += progress.nodes;
@@ -315,4 +326,8 @@ void UciSession::Bench(int depth) {
     Print("Total time (ms) : " + std::to_string(ms));
     Print("Nodes searched  : " + std::to_string(total));
     Print("Nodes/second    : " + std::to_string(total * 1000 / std::uint64_t(ms + 1)));
+    // The search runs on this thread: its processor time is the speed of one core, whatever
+    // else the machine is doing.
+    Print("Nodes/second (processor time) : " +
+          std::to_string(total * 1000000000ULL / std::uint64_t(cpuNs + 1)));
 }
