@@ -434,6 +434,20 @@ int RunDialog(CWindowBase* owner, const DialogTemplate& dialogTemplate, DialogPr
     dialog.Send(init);
     // A dialog that shows paints its client area first, as any window that appears.
     dialog.Invalidate(nullptr, false);
+    QWidget* ownerWindow = WidgetOf(owner) != nullptr ? WidgetOf(owner)->window() : nullptr;
+    if ((dialogTemplate.style & DialogFullScreen) != 0 && ownerWindow != nullptr &&
+        ownerWindow->isVisible()) {
+        // The main window carries the menu bar and the toolbar above the same client area:
+        // the dialog grows to cover it whole, so that no strip of the board or the panel
+        // shows below it, and lies over it.
+        frame->adjustSize();
+        const int missing = ownerWindow->height() - frame->height();
+        if (missing > 0) {
+            impl->SetFramebufferSize(width, height + (missing + zoom - 1) / zoom);
+            frame->adjustSize();
+        }
+        frame->move(ownerWindow->pos());
+    }
     if (!dialog.ended) frame->exec();
     int result = dialog.controls->result;
     impl->postTarget.store(nullptr);

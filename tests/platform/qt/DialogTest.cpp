@@ -23,6 +23,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -220,6 +221,34 @@ TEST(DialogTest, TemplateBuildsControlsThatAreDrivenById) {
     EXPECT_EQ(run.stylusUp.y, 115);
     EXPECT_EQ(run.caretOnTap, 0);
     EXPECT_EQ(run.selectionStart, 0);
+}
+
+TEST(DialogTest, FullScreenDialogCoversTheMainWindowWithItsBars) {
+    Watchdog watchdog;
+    auto window = CWindow::Create("Main", 240, 268, &DefaultWindowProcedure, nullptr);
+    ASSERT_NE(window, nullptr);
+    const MenuItem file[] = {{40001, "Exit"}};
+    const MenuDefinition menus[] = {{"File", file, 1}};
+    ASSERT_TRUE(window->CreateMenuBar(menus, 1));
+    CBitmap strip;
+    ASSERT_TRUE(strip.Create(16, 16, TransparentColour));
+    const ToolbarButton buttons[] = {{40044, false}};
+    ASSERT_TRUE(window->CreateToolbar(strip, 16, 16, buttons, 1));
+    window->Show();
+    QWidget* main = window->Internals()->topLevel;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    QRect covered;
+    QTimer::singleShot(100, [&] {
+        QWidget* frame = QApplication::activeModalWidget();
+        ASSERT_NE(frame, nullptr);
+        covered = frame->geometry();
+        QTest::keyClick(frame, Qt::Key_Return);
+    });
+    DialogRun run;
+    EXPECT_EQ(RunDialog(window.get(), Template, &Procedure, &run), 7);
+    EXPECT_FALSE(watchdog.fired);
+    // No strip of the board or the panel may show below the dialog.
+    EXPECT_TRUE(covered.contains(main->geometry())) << covered.height() << " " << main->height();
 }
 
 TEST(DialogTest, RadioGroupAndManualCheckBoxStates) {
