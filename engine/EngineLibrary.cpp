@@ -3,17 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-template <typename Function>
-bool BindEntry(const CLibrary& library, const char* name, Function* slot) {
-    void* address = library.Entry(name);
-    *slot = reinterpret_cast<Function>(address);
-    return address != nullptr;
-}
-
-}  // namespace
-
 CByteString EngineNameText(const CSettings& settings) {
     CByteString text;
     if (!settings.GetString(EngineNameTextValue, text) || text.IsEmpty()) {
@@ -52,8 +41,7 @@ EngineLoadResult CEngineLibrary::Load(const char* path, const char* engineNameTe
         message = LoadFailureMessage(path != nullptr ? path : "", errorCode);
         return EngineLoadResult::NotLoaded;
     }
-    if (!Bind()) {
-        ClearBindings();
+    if (!BindEntryPoints(library, &entry)) {
         return EngineLoadResult::NotComplete;
     }
     const char* name = entry.GetEngineName();
@@ -65,27 +53,4 @@ EngineLoadResult CEngineLibrary::Load(const char* path, const char* engineNameTe
     }
     engineName = name;
     return EngineLoadResult::Loaded;
-}
-
-bool CEngineLibrary::Bind() {
-    const CLibrary& from = library;
-    // Every name is looked up, so that a missing one leaves no half-bound table behind
-    // once the caller clears it.
-    bool all = true;
-    all &= BindEntry(from, "StartEngine", &entry.StartEngine);
-    all &= BindEntry(from, "StartAnalyse", &entry.StartAnalyse);
-    all &= BindEntry(from, "StopAnalyse", &entry.StopAnalyse);
-    all &= BindEntry(from, "ExitEngine", &entry.ExitEngine);
-    all &= BindEntry(from, "ClearHashtables", &entry.ClearHashtables);
-    all &= BindEntry(from, "SetPosition", &entry.SetPosition);
-    all &= BindEntry(from, "EnterMove", &entry.EnterMove);
-    all &= BindEntry(from, "SetBook", &entry.SetBook);
-    all &= BindEntry(from, "SetLevel", &entry.SetLevel);
-    all &= BindEntry(from, "SetTimeControl", &entry.SetTimeControl);
-    all &= BindEntry(from, "GetEngineName", &entry.GetEngineName);
-    all &= BindEntry(from, "SetPonderOff", &entry.SetPonderOff);
-    all &= BindEntry(from, "GetParameterList", &entry.GetParameterList);
-    all &= BindEntry(from, "SetParameter", &entry.SetParameter);
-    all &= BindEntry(from, "GetInterfaceVersion", &entry.GetInterfaceVersion);
-    return all;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/ByteString.h"
+#include "engine/EntryPoints.h"
 #include "engine/PluginInterface.h"
 #include "platform/Library.h"
 #include "settings/Settings.h"
@@ -16,25 +17,6 @@ inline constexpr const char* DefaultEngineNameText = "Zugwerk";
 // The stored engine-name text; the default when none (or an empty one) is stored, so that
 // the check never passes every engine by accident.
 CByteString EngineNameText(const CSettings& settings);
-
-// The fifteen entry points of the engine plug-in. Either every one is bound or none is.
-struct CEngineEntryPoints {
-    PgeStartEngine StartEngine = nullptr;
-    PgeStartAnalyse StartAnalyse = nullptr;
-    PgeStopAnalyse StopAnalyse = nullptr;
-    PgeExitEngine ExitEngine = nullptr;
-    PgeClearHashtables ClearHashtables = nullptr;
-    PgeSetPosition SetPosition = nullptr;
-    PgeEnterMove EnterMove = nullptr;
-    PgeSetBook SetBook = nullptr;
-    PgeSetLevel SetLevel = nullptr;
-    PgeSetTimeControl SetTimeControl = nullptr;
-    PgeGetEngineName GetEngineName = nullptr;
-    PgeSetPonderOff SetPonderOff = nullptr;
-    PgeGetParameterList GetParameterList = nullptr;
-    PgeSetParameter SetParameter = nullptr;
-    PgeGetInterfaceVersion GetInterfaceVersion = nullptr;
-};
 
 enum class EngineLoadResult {
     Loaded,       // bound and checked; engineName holds the reported name
@@ -62,8 +44,6 @@ class CEngineLibrary {
     int errorCode = 0;       // the system's error number when the file did not load
 
   private:
-    bool Bind();
-
     CLibrary library;
 };
 

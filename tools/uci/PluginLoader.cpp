@@ -1,9 +1,9 @@
 #include "tools/uci/PluginLoader.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <climits>
+#include <list>
 
 std::string DefaultPluginPath() {
     char buffer[PATH_MAX];
@@ -14,45 +14,20 @@ std::string DefaultPluginPath() {
     return exe.substr(0, slash + 1) + "Zugwerk.pge";
 }
 
-namespace {
-
-template <typename T>
-bool Bind(void* library, const char* name, T& target, std::string& error) {
-    target = reinterpret_cast<T>(dlsym(library, name));
-    if (!target) error = std::string("missing entry point ") + name;
-    return target != nullptr;
-}
-
-}  // namespace
-
-bool LoadPlugin(const std::string& path, PluginEntryPoints& e, std::string& error) {
-    // dlopen searches the library path for a bare name; a slash makes it a path.
-    std::string full = path.find('/') == std::string::npos ? "./" + path : path;
-    void* library = dlopen(full.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        const char* why = dlerror();
-        error = "cannot load " + full + ": " + (why ? why : "unknown error");
+bool LoadPlugin(const std::string& path, PluginEntryPoints& entry, std::string& error) {
+    // The loader searches its library path for a bare name; a slash makes it a path.
+    const std::string full = path.find('/') == std::string::npos ? "./" + path : path;
+    // A library stays loaded for the life of the program: an engine may still run in it.
+    static std::list<CLibrary> libraries;
+    CLibrary& library = libraries.emplace_back();
+    if (!library.Open(full.c_str())) {
+        error = "cannot load " + full + ": " + library.ErrorText().c_str();
         return false;
     }
-    bool ok = Bind(library, "StartEngine", e.StartEngine, error) &&
-              Bind(library, "StartAnalyse", e.StartAnalyse, error) &&
-              Bind(library, "StopAnalyse", e.StopAnalyse, error) &&
-              Bind(library, "ExitEngine", e.ExitEngine, error) &&
-              Bind(library, "ClearHashtables", e.ClearHashtables, error) &&
-              Bind(library, "SetPosition", e.SetPosition, error) &&
-              Bind(library, "EnterMove", e.EnterMove, error) &&
-              Bind(library, "SetBook", e.SetBook, error) &&
-              Bind(library, "SetLevel", e.SetLevel, error) &&
-              Bind(library, "SetTimeControl", e.SetTimeControl, error) &&
-              Bind(library, "GetEngineName", e.GetEngineName, error) &&
-              Bind(library, "SetPonderOff", e.SetPonderOff, error) &&
-              Bind(library, "GetParameterList", e.GetParameterList, error) &&
-              Bind(library, "SetParameter", e.SetParameter, error) &&
-              Bind(library, "GetInterfaceVersion", e.GetInterfaceVersion, error);
-    if (!ok) {
-        e = PluginEntryPoints{};
-        dlclose(library);
+    const char* missing = nullptr;
+    if (!BindEntryPoints(library, &entry, &missing)) {
+        error = std::string("missing entry point ") + (missing != nullptr ? missing : "");
+        return false;
     }
-    // A bound library stays loaded for the life of the program.
-    return ok;
+    return true;
 }

@@ -4,25 +4,9 @@
 
 #include <string>
 
-#include "engine/PluginInterface.h"
+#include "engine/EntryPoints.h"
 
-struct PluginEntryPoints {
-    PgeStartEngine StartEngine = nullptr;
-    PgeStartAnalyse StartAnalyse = nullptr;
-    PgeStopAnalyse StopAnalyse = nullptr;
-    PgeExitEngine ExitEngine = nullptr;
-    PgeClearHashtables ClearHashtables = nullptr;
-    PgeSetPosition SetPosition = nullptr;
-    PgeEnterMove EnterMove = nullptr;
-    PgeSetBook SetBook = nullptr;
-    PgeSetLevel SetLevel = nullptr;
-    PgeSetTimeControl SetTimeControl = nullptr;
-    PgeGetEngineName GetEngineName = nullptr;
-    PgeSetPonderOff SetPonderOff = nullptr;
-    PgeGetParameterList GetParameterList = nullptr;
-    PgeSetParameter SetParameter = nullptr;
-    PgeGetInterfaceVersion GetInterfaceVersion = nullptr;
-};
+using PluginEntryPoints = CEngineEntryPoints;
 
 // The plug-in next to this program, "Zugwerk.pge".
 std::string DefaultPluginPath();
