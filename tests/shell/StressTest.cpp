@@ -36,6 +36,11 @@ TEST_F(StressTest, RandomCommandsKeepTheGameConsistent) {
                 app->gamePosition->GenerateLegalMoves(moves, &count);
                 if (count == 0) break;
                 PlayUserMove(moves[random() % count], random() % 2 == 0);
+                // Now and then the user waits for the answer, so that the engine gets to
+                // play however slow the machine is.
+                if (random() % 3 == 0) {
+                    ASSERT_TRUE(RunUntilIdle());
+                }
                 break;
             }
             case Back:
