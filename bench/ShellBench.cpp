@@ -31,24 +31,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A window whose message loop is the benchmark's thread: posted tasks wake it at once.
-class CBenchView final : public CControllerView {
+class CBenchView final : public CSilentControllerView {
   public:
     void ShowMove(EngineMove, bool, bool, bool markAsLast) override {
         if (markAsLast) shownAt = Clock::now();
     }
-    void ShowTakeBack(EngineMove) override {}
-    void ClearMarkers() override {}
-    void AnimateMove(EngineMove, bool, bool, bool) override {}
-    bool IsAnimationRunning() const override { return false; }
-    void InvalidatePanel() override {}
-    void InvalidateWindow(bool) override {}
-    void UpdateWindowNow() override {}
-    void DrawPanelTextNow(const char*) override {}
-    void EnableBack(bool) override {}
-    void EnableForward(bool) override {}
-    void CheckFlip(bool) override {}
-    void MessageBoxOk(const char*) override {}
-    bool MessageBoxOkCancel(const char*) override { return true; }
     void PostTask(std::function<void()> task, unsigned) override {
         std::lock_guard<std::mutex> lock(mutex);
         if (tasks.empty()) postedAt = Clock::now();

@@ -6,27 +6,8 @@
 
 namespace {
 
-// Stands in until the window installs itself: nothing is shown, nothing runs.
-class CNoView final : public CControllerView {
-  public:
-    void ShowMove(EngineMove, bool, bool, bool) override {}
-    void ShowTakeBack(EngineMove) override {}
-    void ClearMarkers() override {}
-    void AnimateMove(EngineMove, bool, bool, bool) override {}
-    bool IsAnimationRunning() const override { return false; }
-    void InvalidatePanel() override {}
-    void InvalidateWindow(bool) override {}
-    void UpdateWindowNow() override {}
-    void DrawPanelTextNow(const char*) override {}
-    void EnableBack(bool) override {}
-    void EnableForward(bool) override {}
-    void CheckFlip(bool) override {}
-    void MessageBoxOk(const char*) override {}
-    bool MessageBoxOkCancel(const char*) override { return true; }
-    void PostTask(std::function<void()>, unsigned) override {}
-};
-
-CNoView noView;
+// Stands in until the window installs itself.
+CSilentControllerView noView;
 // Read by the engine thread as well.
 std::atomic<CControllerView*> currentView{&noView};
 

@@ -55,6 +55,28 @@ class CControllerView {
     virtual void PostTask(std::function<void()> task, unsigned delayMilliseconds) = 0;
 };
 
+// A view that shows nothing: no animation runs, message boxes answer OK, posted tasks are
+// dropped. The default before a window exists, and the base of views that only need a few
+// of the operations.
+class CSilentControllerView : public CControllerView {
+  public:
+    void ShowMove(EngineMove, bool, bool, bool) override {}
+    void ShowTakeBack(EngineMove) override {}
+    void ClearMarkers() override {}
+    void AnimateMove(EngineMove, bool, bool, bool) override {}
+    bool IsAnimationRunning() const override { return false; }
+    void InvalidatePanel() override {}
+    void InvalidateWindow(bool) override {}
+    void UpdateWindowNow() override {}
+    void DrawPanelTextNow(const char*) override {}
+    void EnableBack(bool) override {}
+    void EnableForward(bool) override {}
+    void CheckFlip(bool) override {}
+    void MessageBoxOk(const char*) override {}
+    bool MessageBoxOkCancel(const char*) override { return true; }
+    void PostTask(std::function<void()>, unsigned) override {}
+};
+
 // Installs the view the controller uses; null restores the default, which does nothing
 // (no animation runs, message boxes answer OK, posted tasks are dropped).
 void SetControllerView(CControllerView* view);

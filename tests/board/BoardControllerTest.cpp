@@ -7,7 +7,7 @@
 namespace {
 
 // The board half of the window's controller view; the window half does nothing here.
-class CBoardOnlyView : public CControllerView {
+class CBoardOnlyView : public CSilentControllerView {
   public:
     explicit CBoardOnlyView(CBoardView& view) : view(view) {}
     void ShowMove(EngineMove move, bool animate, bool playSound, bool markAsLast) override {
@@ -19,16 +19,6 @@ class CBoardOnlyView : public CControllerView {
         view.AnimateMove(move, playSound, thereAndBack, markAsLast);
     }
     bool IsAnimationRunning() const override { return view.IsAnimating(); }
-    void InvalidatePanel() override {}
-    void InvalidateWindow(bool) override {}
-    void UpdateWindowNow() override {}
-    void DrawPanelTextNow(const char*) override {}
-    void EnableBack(bool) override {}
-    void EnableForward(bool) override {}
-    void CheckFlip(bool) override {}
-    void MessageBoxOk(const char*) override {}
-    bool MessageBoxOkCancel(const char*) override { return true; }
-    void PostTask(std::function<void()>, unsigned) override {}
 
   private:
     CBoardView& view;

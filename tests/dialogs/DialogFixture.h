@@ -24,26 +24,15 @@
 #include "tests/TempHome.h"
 
 // The main window as the controller sees it: records what it is asked.
-class CRecordingView final : public CControllerView {
+class CRecordingView final : public CSilentControllerView {
   public:
-    void ShowMove(EngineMove, bool, bool, bool) override {}
-    void ShowTakeBack(EngineMove) override {}
-    void ClearMarkers() override {}
-    void AnimateMove(EngineMove, bool, bool, bool) override {}
-    bool IsAnimationRunning() const override { return false; }
-    void InvalidatePanel() override {}
-    void InvalidateWindow(bool) override {}
-    void UpdateWindowNow() override {}
-    void DrawPanelTextNow(const char*) override {}
     void EnableBack(bool enabled) override { back.push_back(enabled); }
     void EnableForward(bool enabled) override { forward.push_back(enabled); }
-    void CheckFlip(bool) override {}
     void MessageBoxOk(const char* text) override { messages.push_back(text); }
     bool MessageBoxOkCancel(const char* text) override {
         messages.push_back(text);
         return true;
     }
-    void PostTask(std::function<void()>, unsigned) override {}
 
     std::vector<bool> back;
     std::vector<bool> forward;
