@@ -23,6 +23,8 @@ const char* const ErrorTexts[] = {
     "Error while parsing",
     "Seek failed",
     "Out of memory",
+    "Unknown error",
+    "Not a regular file %s",
 };
 
 // Counts the digit characters of text up by one, as a decimal counter whose last digit
@@ -66,18 +68,20 @@ void CDatabase::SetRewriteHook(RewriteHook hook) {
 }
 
 bool CDatabase::OpenFile() {
-    file = std::fopen(path.c_str(), "rb");
-    return file != nullptr;
+    // A pipe or a device would block or never end; only a regular file is read.
+    FileOpenFailure failure = FileOpenFailure::None;
+    file = OpenRegularFile(path.c_str(), "rb", &failure);
+    if (file != nullptr) return true;
+    SetError(failure == FileOpenFailure::NotRegular ? ErrorNotRegularFile : ErrorFileNotFound,
+             path.c_str());
+    return false;
 }
 
 bool CDatabase::Open(const char* newPath) {
     const CByteString wanted(newPath);  // newPath may be our own path's text
     if (file != nullptr || isOpen) Close();
     path = wanted;
-    if (!OpenFile()) {
-        SetError(ErrorFileNotFound, path.c_str());
-        return false;
-    }
+    if (!OpenFile()) return false;
     current = 0;
     isOpen = true;
     BuildIndex();
@@ -135,10 +139,7 @@ bool CDatabase::Seek(std::int64_t offset) {
     if (file == nullptr) return false;
     if (fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0) return true;
     std::fclose(file);
-    if (!OpenFile()) {
-        SetError(ErrorFileNotFound, path.c_str());
-        return false;
-    }
+    if (!OpenFile()) return false;
     if (fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0) return true;
     SetError(ErrorSeek, "");
     return false;
@@ -185,9 +186,12 @@ CGame* CDatabase::Previous() {
 }
 
 bool CDatabase::AppendGame(const char* target, CGame& game) {
-    std::FILE* out = std::fopen(target, "ab");
+    FileOpenFailure failure = FileOpenFailure::None;
+    std::FILE* out = OpenRegularFile(target, "ab", &failure);
     if (out == nullptr) {
-        SetError(ErrorOpenForAppending, target);
+        SetError(
+            failure == FileOpenFailure::NotRegular ? ErrorNotRegularFile : ErrorOpenForAppending,
+            target);
         return false;
     }
     // A write that did not reach the disk is a failure, not a success.
@@ -246,18 +250,22 @@ bool CDatabase::Rewrite(std::int64_t from, std::int64_t to, CGame* game) {
     if (!isOpen || file == nullptr) return false;
     const std::int32_t savedCurrent = current;
     const std::int64_t pos = ftello(file);
-    CByteString temporary(path);
+    // Through a symbolic link the file it names is rewritten, and the link stays.
+    const CByteString target = ReplacementTarget(path.c_str());
+    CByteString temporary(target);
     temporary.Append(".tmp");
-    CByteString backup(path);
+    CByteString backup(target);
     backup.Append(".bak");
     bool result = false;
 
     // The new content goes to the temporary file first and reaches the disk before it
     // takes the file's name; until then the file itself is untouched.
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
+    std::FILE* out = OpenRegularFile(temporary.c_str(), "wb", nullptr);
     if (out == nullptr) {
         SetError(ErrorOpenForWriting, temporary.c_str());
     } else {
+        // The new file keeps the old one's mode and owner.
+        CopyModeAndOwner(out, target.c_str());
         Step(RewriteStep::TemporaryOpened);
         bool ok = from == 0 || CopyRange(out, 0, from);
         if (ok) Step(RewriteStep::HeadCopied);
@@ -285,10 +293,10 @@ bool CDatabase::Rewrite(std::int64_t from, std::int64_t to, CGame* game) {
             // goes missing; where the file system has no hard links there is no backup, and
             // the atomic replacement below still keeps the name whole.
             DeleteFileByName(backup.c_str());
-            const bool backedUp = LinkFileByName(path.c_str(), backup.c_str());
+            const bool backedUp = LinkFileByName(target.c_str(), backup.c_str());
             if (backedUp) SyncFolderOf(backup.c_str());
             Step(RewriteStep::BackupMade);
-            if (ReplaceFileByName(temporary.c_str(), path.c_str())) {
+            if (ReplaceFileByName(temporary.c_str(), target.c_str())) {
                 Step(RewriteStep::Replaced);
                 if (backedUp) DeleteFileByName(backup.c_str());
                 Step(RewriteStep::BackupRemoved);
@@ -339,7 +347,7 @@ void CDatabase::ToFile(std::FILE* out) {
 
 void CDatabase::SetError(std::int32_t code, const char* argument) {
     errorCode = code;
-    if (code < 0 || code >= ErrorUnknown) {
+    if (code < 0 || code == ErrorUnknown || code > ErrorNotRegularFile) {
         errorText = "Unknown error";
         return;
     }

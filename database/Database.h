@@ -42,7 +42,8 @@ struct CSearchCriteria {
     bool unfinished = false;
 };
 
-// Error codes of CDatabase; every code of 9 or more reads "Unknown error".
+// Error codes of CDatabase; every code of 9 or more reads "Unknown error", except the one
+// for a name that is no regular file.
 enum DatabaseError : std::int32_t {
     ErrorNone = 0,
     ErrorFileNotFound = 1,
@@ -54,6 +55,7 @@ enum DatabaseError : std::int32_t {
     ErrorSeek = 7,
     ErrorOutOfMemory = 8,
     ErrorUnknown = 9,
+    ErrorNotRegularFile = 10,  // a folder, a pipe or a device: refused, never read
 };
 
 // The steps of a rewrite, reported to a hook that tests use to stop the program at each.

@@ -1,8 +1,12 @@
 // Load game and Save game: PGN files chosen in the file dialogs, read and written through
 // CDatabase.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+
+#include "base/FileReplace.h"
 
 #include "database/Database.h"
 #include "dialogs/Commands.h"
@@ -93,25 +97,36 @@ std::intptr_t SaveGameCommand(CWindowBase& window) {
     const CByteString name = ChooseDialogFile(&window, options);
     if (name.IsEmpty()) return 0;
 
-    // The file is created (or emptied) first; the user confirmed the overwrite.
-    std::FILE* file = std::fopen(name.c_str(), "wb");
-    if (file == nullptr) {
-        ShowDialogMessage(&window, CouldNotOpen(name, " ").c_str());
+    // The new content is written beside the file and takes its place only once it is
+    // complete and on the disk: until then (the details dialog, a crash, a full disk) the
+    // old file stays as it was. Creating the temporary file first tells at once whether
+    // the folder can take the file.
+    CFileReplacement replacement;
+    if (!replacement.Begin(name.c_str())) {
+        CByteString text("Not a regular file ");
+        text += name;
+        if (replacement.Failure() != FileOpenFailure::NotRegular) text = CouldNotOpen(name, " ");
+        ShowDialogMessage(&window, text.c_str());
         return 0;
     }
-    std::fclose(file);
 
     // Whatever the user does with the details, the game is saved.
     GameDetailsCommand(window);
 
     CAppState& app = AppState();
     if (!app.game) return 0;
-    {
-        CPgnReader reader;
-        CDatabase temporary(&reader);
-        CompleteTags(false);
-        app.game->SetOptions(75, true, true, true, true, false);
-        temporary.AppendGame(name.c_str(), *app.game);
+    CompleteTags(false);
+    app.game->SetOptions(75, true, true, true, true, false);
+    const bool written = app.game->ToFile(replacement.Stream());
+    if (!written || !replacement.Commit()) {
+        const int error = written ? replacement.Error() : errno;
+        replacement.Abandon();
+        CByteString text("Could not save the game to ");
+        text += name;
+        text += ": ";
+        text += std::strerror(error != 0 ? error : EIO);
+        ShowDialogMessage(&window, text.c_str());
+        return 0;
     }
 
     // The shared database sees the new content when it has this file open.

@@ -237,6 +237,50 @@ TEST_F(DatabaseTest, AppendAddsTheGameText) {
     EXPECT_EQ(lastText, "Could not open for appending " + nowhere);
 }
 
+// A pipe would block the open, /dev/zero would never end, /dev/urandom would fill the
+// memory, a folder would pass for an empty file: none of them is read or written.
+TEST_F(DatabaseTest, WhatIsNoRegularFileIsRefusedAtOnce) {
+    const std::string pipe = dir + "/pipe.pgn";
+    const std::string link = dir + "/zero.pgn";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", link.c_str()), 0);
+    std::unique_ptr<CPgnGame> game = NewGame("Zoe");
+    for (const std::string& name :
+         {pipe, link, std::string("/dev/zero"), std::string("/dev/urandom"), dir}) {
+        SCOPED_TRACE(name);
+        CDatabase db(&reader);
+        EXPECT_FALSE(db.Open(name.c_str()));
+        EXPECT_EQ(Code(db), ErrorNotRegularFile);
+        EXPECT_EQ(lastText, "Not a regular file " + name);
+        EXPECT_FALSE(db.AppendGame(name.c_str(), *game));
+        EXPECT_EQ(Code(db), ErrorNotRegularFile);
+    }
+    ::unlink(pipe.c_str());
+    ::unlink(link.c_str());
+}
+
+// A rewrite gives the new file the old one's mode, and through a symbolic link it rewrites
+// the file that the link names; the link stays a link.
+TEST_F(DatabaseTest, RewriteKeepsTheModeAndFollowsALink) {
+    WriteAll(path, ThreeGames);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    const std::string link = dir + "/link.pgn";
+    ASSERT_EQ(::symlink("games.pgn", link.c_str()), 0);
+    CDatabase db(&reader);
+    ASSERT_TRUE(db.Open(link.c_str()));
+    ASSERT_TRUE(db.DeleteGame(1));
+    struct stat info {};
+    ASSERT_EQ(::lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(ReadAll(path), Game0 + Game2);
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(db.GetIndex().Count(), 2);
+    EXPECT_FALSE(Exists(path + ".tmp"));
+    EXPECT_FALSE(Exists(link + ".tmp"));
+    ::unlink(link.c_str());
+}
+
 TEST_F(DatabaseTest, ErrorTexts) {
     const struct {
         std::int32_t code;
@@ -252,6 +296,7 @@ TEST_F(DatabaseTest, ErrorTexts) {
                  {7, "x", "Seek failed"},
                  {8, "x", "Out of memory"},
                  {9, "x", "Unknown error"},
+                 {10, "d", "Not a regular file d"},
                  {12, "x", "Unknown error"},
                  {-1, "x", "Unknown error"}};
     CDatabase db(&reader);

@@ -1,3 +1,8 @@
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 
@@ -178,6 +183,66 @@ TEST_F(LoadSaveTest, AFileThatCannotBeCreatedIsReportedAndNothingIsWritten) {
     EXPECT_EQ(messages, std::vector<std::string>{"Could not open " + path + " "});
     EXPECT_EQ(opened, 0);  // no details dialog
     EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(app->dialogOpen);
+}
+
+// Until the new content is complete the old file stays as it was: while the details dialog
+// is open (a crash or a kill there cost the whole file), and when the write fails (here a
+// file-size limit stands for a full disk). The failure is reported; no temporary is left.
+TEST_F(LoadSaveTest, SavingLeavesTheOldFileUntilTheNewOneIsCompleteAndReportsAFailure) {
+    const std::string path = Documents("five.pgn");
+    const std::string old = ReadText(std::string(PAWNWISE_TEST_DATA) + "/pgn/fen-setup.pgn");
+    WriteText(path, old);
+    Play({"e4", "e5"});
+    std::string duringDetails;
+    Save(path, [&](CDialog&) { duringDetails = ReadText(path); });
+    EXPECT_EQ(duringDetails, old);
+    EXPECT_EQ(ReadText(path), Written(*app->game));
+
+    WriteText(path, old);
+    struct rlimit limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const struct rlimit saved = limit;
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    Save(path, [&](CDialog&) {
+        limit.rlim_cur = 16;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Could not save the game to " + path + ": " + std::strerror(EFBIG));
+    EXPECT_EQ(ReadText(path), old);
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(documents))
+        ++files;
+    EXPECT_EQ(files, 1u);
+    EXPECT_FALSE(app->dialogOpen);
+}
+
+// Saving through a symbolic link replaces the file that it names, with the file's mode; a
+// pipe is refused before anything waits on it.
+TEST_F(LoadSaveTest, SavingFollowsALinkKeepsTheModeAndRefusesAPipe) {
+    const std::string real = Documents("real.pgn");
+    const std::string link = Documents("link.pgn");
+    WriteText(real, "[White \"Old\"]\n\n*\n");
+    ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("real.pgn", link.c_str()), 0);
+    Play({"d4"});
+    Save(link);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadText(real), Written(*app->game));
+    EXPECT_EQ(std::filesystem::status(real).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    const std::string pipe = Documents("pipe.pgn");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    chosenFiles.push_back(pipe);
+    const int dialogsBefore = opened;
+    SaveGameCommand(*window);
+    EXPECT_EQ(messages, std::vector<std::string>{"Not a regular file " + pipe});
+    EXPECT_EQ(opened, dialogsBefore);  // no details dialog
     EXPECT_FALSE(app->dialogOpen);
 }
 

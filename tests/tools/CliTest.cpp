@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <unistd.h>
@@ -127,6 +128,8 @@ TEST(Cli, PgnCommands) {
     EXPECT_NE(FileText(games).find("[White \"Z\"]"), std::string::npos);
     EXPECT_EQ(RunCli("pgn check " + file).output, "games: 2\nfailed: 0\n");
 
+    const std::string pipe = std::string(folder) + "/pipe.pgn";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const struct {
         std::string arguments;
         int code;
@@ -135,6 +138,13 @@ TEST(Cli, PgnCommands) {
         {"pgn delete " + file + " 5", 1, "pawnwise-cli: no game 5 in " + games + " (2 games)\n"},
         {"pgn delete " + file + " x", 1, "pawnwise-cli: no game x in " + games + " (2 games)\n"},
         {"pgn index /nonexistent.pgn", 1, "pawnwise-cli: File not found /nonexistent.pgn\n"},
+        // A folder, a pipe or a device is refused, never read as an empty or endless file.
+        {"pgn index '" + std::string(folder) + "'", 1,
+         "pawnwise-cli: Not a regular file " + std::string(folder) + "\n"},
+        {"pgn check /dev/zero", 1, "pawnwise-cli: Not a regular file /dev/zero\n"},
+        {"pgn read /dev/urandom", 1, "pawnwise-cli: Not a regular file /dev/urandom\n"},
+        {"pgn index '" + pipe + "'", 1, "pawnwise-cli: Not a regular file " + pipe + "\n"},
+        {"pgn replace " + file + " 0 /dev/zero", 1, "pawnwise-cli: Not a regular file /dev/zero\n"},
         {"pgn frob " + file, 2,
          "usage: pawnwise-cli pgn index|check FILE | read FILE [N] | delete FILE N | replace "
          "FILE N OTHERFILE\n"},
@@ -149,6 +159,7 @@ TEST(Cli, PgnCommands) {
     }
     ::unlink(games.c_str());
     ::unlink(other.c_str());
+    ::unlink(pipe.c_str());
     ::rmdir(folder);
 }
 
