@@ -7,6 +7,7 @@
 #include "pgn/PgnReader.h"
 #include "platform/Paths.h"
 #include "shell/AppState.h"
+#include "shell/ControllerView.h"
 #include "shell/GameLifecycle.h"
 
 namespace {
@@ -114,7 +115,18 @@ void RestoreAutosave() {
     const CByteString path = AutosavePath();
     CPgnReader reader;
     CDatabase database(&reader);
-    if (!database.Open(path.c_str())) return;
+    if (!database.Open(path.c_str())) {
+        // A pipe or a device in the ring's place is never read (it would block the start or
+        // never end): the user is told why no game comes back.
+        std::int32_t code = 0;
+        CByteString text;
+        database.GetError(&code, &text);
+        if (code == ErrorNotRegularFile) {
+            text += ": games are not autosaved";
+            ShowMainMessage(text.c_str());
+        }
+        return;
+    }
     const std::int32_t n = database.GetIndex().Count();
     if (n == 0) return;
     std::int32_t k = 0;

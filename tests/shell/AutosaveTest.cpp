@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "database/Database.h"
 #include "game/Game.h"
 #include "pgn/PgnReader.h"
@@ -146,6 +149,28 @@ TEST_F(AutosaveTest, AMissingOrDamagedFileGivesACleanStartAndIsKept) {
     Restart();
     EXPECT_STREQ(app->currentNode->moveText.c_str(), "d4");
     EXPECT_EQ(app->whiteTimeUsed, 40u);
+}
+
+// A pipe or a link to a device in the ring's place neither blocks the start nor is read or
+// written: the start says why no game came back, and leaving a game changes nothing there.
+TEST_F(AutosaveTest, ARingThatIsNoRegularFileIsRefusedWithAMessage) {
+    const std::string path = AutosavePath().c_str();
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "pipe" : "link to /dev/urandom");
+        ::unlink(path.c_str());
+        ASSERT_EQ(pipe ? ::mkfifo(path.c_str(), 0600) : ::symlink("/dev/urandom", path.c_str()), 0);
+        view.messages.clear();
+        Restart();
+        EXPECT_EQ(view.messages, std::vector<std::string>{"Not a regular file " + path +
+                                                          ": games are not autosaved"});
+        EXPECT_EQ(app->game->Root()->childCount, 0);
+        PlayMoves({"e2e4"}, 10);
+        Autosave();
+        struct stat info {};
+        ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+        EXPECT_EQ(pipe ? S_ISFIFO(info.st_mode) : S_ISLNK(info.st_mode), true);
+    }
+    ::unlink(path.c_str());
 }
 
 }  // namespace
