@@ -1,11 +1,15 @@
 #include "engine/EngineLibrary.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/SearchInfo.h"
@@ -104,6 +108,65 @@ TEST(EngineLibraryTest, LoadsBindsAllOrNothingAndChecksTheName) {
             EXPECT_NE(engine.errorCode, 0);
         }
     }
+}
+
+std::string FileBytes(const std::string& path) {
+    std::string bytes;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[65536];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+void PutFile(const std::string& path, const std::string& bytes) {
+    if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+}
+
+// The loader would map a truncated file past its end and die of SIGBUS, wait for ever on a
+// pipe, and read a device without end: each of them gets the usual load message instead.
+TEST(EngineLibraryTest, ATruncatedOrForeignFileOrOneThatIsNoFileIsNotLoaded) {
+    TemporaryFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    const std::string whole = FileBytes(TestEnginePath);
+    ASSERT_GT(whole.size(), 20000u);
+    std::vector<std::pair<std::string, std::string>> cases;  // what, path
+    for (const std::size_t size : {std::size_t{40}, std::size_t{64}, std::size_t{5000},
+                                   whole.size() / 2, whole.size() - 1}) {
+        const std::string path = folder.Add(("cut" + std::to_string(size) + ".pge").c_str());
+        PutFile(path, whole.substr(0, size));
+        cases.emplace_back("cut to " + std::to_string(size) + " bytes", path);
+    }
+    std::string foreign = whole;
+    foreign[18] = static_cast<char>(foreign[18] ^ 0x7F);  // e_machine
+    cases.emplace_back("another machine", folder.Add("foreign.pge"));
+    PutFile(cases.back().second, foreign);
+    std::string otherClass = whole;
+    otherClass[4] = static_cast<char>(otherClass[4] == 2 ? 1 : 2);  // EI_CLASS
+    cases.emplace_back("another class", folder.Add("class.pge"));
+    PutFile(cases.back().second, otherClass);
+    cases.emplace_back("pipe", folder.Add("pipe.pge"));
+    ASSERT_EQ(mkfifo(cases.back().second.c_str(), 0600), 0);
+    cases.emplace_back("link to /dev/zero", folder.Add("zero.pge"));
+    ASSERT_EQ(symlink("/dev/zero", cases.back().second.c_str()), 0);
+    cases.emplace_back("/dev/urandom", "/dev/urandom");
+
+    for (const auto& [what, path] : cases) {
+        SCOPED_TRACE(what);
+        CEngineLibrary engine;
+        EXPECT_EQ(engine.Load(path.c_str(), "Zugwerk"), EngineLoadResult::NotLoaded);
+        EXPECT_EQ(std::string(engine.message.c_str()),
+                  "Couldn\xC2\xB4t load '" + path + "'. Error #" + std::to_string(ENOEXEC));
+        EXPECT_EQ(BoundCount(engine.entry), 0);
+    }
+    CEngineLibrary engine;
+    EXPECT_EQ(engine.Load(folder.path.c_str(), "Zugwerk"), EngineLoadResult::NotLoaded);
+    EXPECT_EQ(engine.errorCode, EISDIR);
 }
 
 // A store that holds one string value.
