@@ -52,3 +52,12 @@ TEST(ZugwerkUci, BenchCountIsASignature) {
     EXPECT_NE(second.find(line), std::string::npos) << first << second;
     EXPECT_NE(first.find("Nodes/second"), std::string::npos);
 }
+
+// The node count of the default bench is the search's fingerprint: any change to move
+// generation, ordering, pruning or evaluation moves it. A change that is meant to alter the
+// search records the new count here (and says so); a pure refactoring must leave it alone.
+TEST(ZugwerkUci, BenchMatchesTheRecordedSignature) {
+    constexpr const char* Signature = "Nodes searched  : 981487";
+    std::string out = RunShell(Uci + " bench");
+    EXPECT_NE(out.find(Signature), std::string::npos) << out;
+}
