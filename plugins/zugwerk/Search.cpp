@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "plugins/zugwerk/Evaluation.h"
+#include "plugins/zugwerk/MovePicker.h"
 #include "plugins/zugwerk/Tuning.h"
 
 namespace zugwerk {
@@ -13,11 +14,6 @@ namespace {
 
 using namespace tuning;
 
-constexpr int MvvValue[7] = {100, 320, 330, 500, 900, 0, 0};
-constexpr int ScoreTableMove = 1 << 30;
-constexpr int ScoreGoodCapture = 1 << 28;
-constexpr int ScoreKiller = 1 << 27;
-constexpr int ScoreBadCapture = -(1 << 28);
 constexpr int NodePollInterval = 1023;  // nodes between looks at the clock and the stop flag
 constexpr int NodeReportMs = 50;
 
@@ -104,71 +100,6 @@ bool Search::IsRepetition(const Board& b) const {
     return false;
 }
 
-void Search::ScoreMoves(const Board& b, const MoveList& list, int* scores, Move ttMove,
-                        int ply) const {
-    for (int i = 0; i < list.count; ++i) {
-        Move m = list.moves[i];
-        if (m == ttMove) {
-            scores[i] = ScoreTableMove;
-        } else if (b.IsTactical(m)) {
-            int victim = KindOf(m) == EnPassant          ? Pawn
-                         : b.squares[ToOf(m)] == NoPiece ? 6
-                                                         : TypeOf(b.squares[ToOf(m)]);
-            int value = MvvValue[victim] * 16 - TypeOf(b.squares[FromOf(m)]);
-            if (KindOf(m) == Promotion) value += MvvValue[Queen] * 16;
-            // Whether the capture loses material is asked only when it comes up (LosesMaterial).
-            scores[i] = ScoreGoodCapture + value;
-        } else if (m == killers[ply][0]) {
-            scores[i] = ScoreKiller;
-        } else if (m == killers[ply][1]) {
-            scores[i] = ScoreKiller - 1;
-
-        } else {
-            scores[i] = history[b.side][FromOf(m)][ToOf(m)];
-        }
-    }
-}
-
-// Taking something worth at least the taker never loses material; otherwise the exchange
-// on the square decides.
-static bool LosesMaterial(const Board& b, Move m) {
-    int victim = KindOf(m) == EnPassant          ? Pawn
-                 : b.squares[ToOf(m)] == NoPiece ? 6
-                                                 : TypeOf(b.squares[ToOf(m)]);
-    if (MvvValue[victim] >= MvvValue[TypeOf(b.squares[FromOf(m)])]) return false;
-    return !b.SeeAtLeast(m, 0);
-}
-
-// Takes the best-scored remaining move to position i: by selection for the first few, which
-// often end the node, then by sorting the rest once.
-static Move PickMove(MoveList& list, int* scores, int i) {
-    constexpr int SelectedMoves = 3;
-    if (i < SelectedMoves) {
-        int best = i;
-        for (int j = i + 1; j < list.count; ++j)
-            if (scores[j] > scores[best]) best = j;
-        Move m = list.moves[best];
-        int s = scores[best];
-        list.moves[best] = list.moves[i];
-        scores[best] = scores[i];
-        list.moves[i] = m;
-        scores[i] = s;
-    } else if (i == SelectedMoves) {
-        for (int j = i + 1; j < list.count; ++j) {
-            Move m = list.moves[j];
-            int s = scores[j];
-            int k = j - 1;
-            for (; k >= i && scores[k] < s; --k) {
-                list.moves[k + 1] = list.moves[k];
-                scores[k + 1] = scores[k];
-            }
-            list.moves[k + 1] = m;
-            scores[k + 1] = s;
-        }
-    }
-    return list.moves[i];
-}
-
 void Search::UpdateQuietHistory(const Board& b, Move best, const Move* quiets, int quietCount,
                                 int depth, int ply) {
     if (killers[ply][0] != best) {
@@ -220,7 +151,7 @@ int Search::Quiescence(const Board& b, int alpha, int beta, int ply) {
     MoveList list;
     b.GenerateMoves(list, !inCheck);
     int scores[MaxMoves];
-    ScoreMoves(b, list, scores, entry ? entry->move : NoMove, ply);
+    ScoreMoves(b, list, scores, entry ? entry->move : NoMove, killers[ply], history[b.side]);
     int legal = 0;
     Move bestMoveHere = NoMove;
     int oldAlpha = alpha;
@@ -339,20 +270,8 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
     // 10. Internal reduction: without a table move this node was never searched well.
     if (depth >= InternalReductionDepth && ttMove == NoMove && (pvNode || cutNode)) --depth;
 
-    // 11. The moves in stages, so that a cutoff spares generating the rest: the table move,
-    // good captures, quiet moves (killers first, then by history), bad captures last.
-    enum Stage { TableMove, Captures, Quiets, BadCaptures };
-    bool tableMoveFirst = b.IsPseudoLegal(ttMove);
-    Stage stage = tableMoveFirst ? TableMove : Captures;
-    MoveList captures;
-    MoveList quietMoves;
-    int captureScores[MaxMoves];
-    int quietScores[MaxMoves];
-    Move badCaptures[MaxMoves];
-    int badCount = 0;
-    int stageIndex = 0;  // index into the list of the current stage
-    bool capturesReady = false;
-    bool quietsReady = false;
+    // 11. The moves in stages, so that a cutoff spares generating the rest (MovePicker).
+    MovePicker picker(b, ttMove, killers[ply], history[b.side]);
     int bestScoreHere = -Infinity;
     Move bestMoveHere = NoMove;
     int oldAlpha = alpha;
@@ -361,58 +280,9 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
     int quietCount = 0;
     Board next;
     while (true) {
-        Move m = NoMove;
-        int moveScore = ScoreBadCapture;
-        if (stage == TableMove) {
-            m = ttMove;
-            moveScore = ScoreTableMove;
-            stage = Captures;
-        } else if (stage == Captures) {
-            if (!capturesReady) {
-                b.GenerateMoves(captures, true);
-                ScoreMoves(b, captures, captureScores, NoMove, ply);
-                capturesReady = true;
-                stageIndex = 0;
-            }
-            if (stageIndex >= captures.count) {
-                stage = Quiets;
-                continue;
-            }
-            m = PickMove(captures, captureScores, stageIndex);
-            moveScore = captureScores[stageIndex++];
-            if (tableMoveFirst && m == ttMove) continue;
-            if (LosesMaterial(b, m)) {
-                badCaptures[badCount++] = m;
-                continue;
-            }
-        } else if (stage == Quiets) {
-            if (!quietsReady) {
-                // Everything the capture stage did not generate, under-promotions included.
-                MoveList all;
-                b.GenerateMoves(all, false);
-                quietMoves.count = 0;
-                for (int i = 0; i < all.count; ++i) {
-                    Move candidate = all.moves[i];
-                    bool underPromotion =
-                        KindOf(candidate) == Promotion && PromotionOf(candidate) != Queen;
-                    if (!b.IsTactical(candidate) || underPromotion) quietMoves.Add(candidate);
-                }
-                ScoreMoves(b, quietMoves, quietScores, NoMove, ply);
-                quietsReady = true;
-                stageIndex = 0;
-            }
-            if (stageIndex >= quietMoves.count) {
-                stage = BadCaptures;
-                stageIndex = 0;
-                continue;
-            }
-            m = PickMove(quietMoves, quietScores, stageIndex);
-            moveScore = quietScores[stageIndex++];
-            if (tableMoveFirst && m == ttMove) continue;
-        } else {
-            if (stageIndex >= badCount) break;
-            m = badCaptures[stageIndex++];
-        }
+        int moveScore = 0;
+        Move m = picker.Next(moveScore);
+        if (m == NoMove) break;
         bool quiet = !b.IsTactical(m);
 
         // 12. Late moves at low depth: prune once a real score is in hand.

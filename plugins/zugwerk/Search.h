@@ -51,7 +51,6 @@ class Search {
 
     int Negamax(const Board& b, int alpha, int beta, int depth, int ply, bool cutNode);
     int Quiescence(const Board& b, int alpha, int beta, int ply);
-    void ScoreMoves(const Board& b, const MoveList& list, int* scores, Move ttMove, int ply) const;
     bool IsRepetition(const Board& b) const;
     void UpdateQuietHistory(const Board& b, Move best, const Move* quiets, int quietCount,
                             int depth, int ply);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plugins/zugwerk/Board.h"
+#include "plugins/zugwerk/MovePicker.h"
 
 namespace {
 
@@ -154,6 +155,60 @@ TEST_F(ZugwerkBoard, ImpossibleEnPassantSquareIsDropped) {
         MoveList moves;
         with.GenerateMoves(moves, false);
         for (int i = 0; i < moves.count; ++i) EXPECT_NE(KindOf(moves.moves[i]), EnPassant) << fen;
+    }
+}
+
+// The picker hands out every pseudo-legal move exactly once, whatever the table move: a
+// missing move is a move the search never sees, a repeated one wasted work. The table move
+// comes first when it is one of the position's, and never when it is not.
+void CheckPicker(const Board& b, Move ttMove, bool& sound) {
+    Move killers[2] = {NoMove, NoMove};
+    static int history[64][64];
+    MoveList all;
+    b.GenerateMoves(all, false);
+    // Killers and history that favour quiet moves from the end of the list.
+    if (all.count > 1) killers[0] = all.moves[all.count - 1];
+    for (int i = 0; i < all.count; ++i) history[FromOf(all.moves[i])][ToOf(all.moves[i])] = i;
+    MovePicker picker(b, ttMove, killers, history);
+    MoveList picked;
+    int score = 0;
+    for (Move m = picker.Next(score); m != NoMove; m = picker.Next(score)) {
+        if (picked.count == all.count) {
+            sound = false;
+            return;
+        }
+        picked.Add(m);
+    }
+    bool ttKnown = false;
+    for (int i = 0; i < all.count; ++i) ttKnown = ttKnown || all.moves[i] == ttMove;
+    if (ttKnown && (picked.count == 0 || picked.moves[0] != ttMove)) sound = false;
+    if (picked.count != all.count) sound = false;
+    for (int i = 0; i < all.count; ++i) {
+        int times = 0;
+        for (int j = 0; j < picked.count; ++j) times += picked.moves[j] == all.moves[i];
+        if (times != 1) sound = false;
+    }
+}
+
+void WalkPicker(const Board& b, int depth, Move foreign, bool& sound) {
+    MoveList all;
+    b.GenerateMoves(all, false);
+    CheckPicker(b, NoMove, sound);
+    CheckPicker(b, foreign, sound);
+    for (int i = 0; i < all.count; i += 3) CheckPicker(b, all.moves[i], sound);
+    if (depth == 0) return;
+    Board next;
+    for (int i = 0; i < all.count; ++i)
+        if (b.MakeMove(all.moves[i], next)) WalkPicker(next, depth - 1, all.moves[i], sound);
+}
+
+TEST_F(ZugwerkBoard, MovePickerHandsOutEveryMoveOnce) {
+    for (const PerftLine& line : ReadPerftTable()) {
+        Board b;
+        ASSERT_TRUE(b.SetFromFen(line.fen.c_str())) << line.fen;
+        bool sound = true;
+        WalkPicker(b, 2, EncodeMove(0, 63), sound);
+        EXPECT_TRUE(sound) << line.fen;
     }
 }
 
