@@ -121,17 +121,19 @@ void CPosition::MakeTextMove(const char* text) {
     const Square to = SquareFromText(text + 2);
     if (!IsOnBoard(from) || !IsOnBoard(to)) return;
 
-    std::uint8_t piece = board[from];
+    // Only a legal move is played: a promotion needs its piece letter, and a fifth character
+    // on any other move is ignored.
+    std::uint8_t promotion = Empty;
     if (text[4] != '\0') {
-        piece = PieceFromLetter(text[4]);
-        if (text[3] == '1' && piece <= WhiteQueen) piece += 8;
-        if (text[3] == '8' && piece >= BlackKing && piece <= BlackQueen) piece -= 8;
+        promotion = PieceFromLetter(text[4]);
+        if (text[3] == '1' && promotion <= WhiteQueen) promotion += 8;
+        if (text[3] == '8' && promotion >= BlackKing && promotion <= BlackQueen) promotion -= 8;
     }
+    const EngineMove m = FindMove(from, to, promotion);
+    if (m == NoMove) return;
     if (!PushSnapshot(NullMove)) return;
-    const bool enPassantCapture =
-        (piece & 7) == 4 && board[to] == Empty && (from >> 4) != (to >> 4);
-    const bool castlingMove = piece == WhiteKing || piece == BlackKing;
-    PlayOnBoard(*this, from, to, piece, enPassantCapture, castlingMove);
+    PlayOnBoard(*this, m.from, m.to, m.piece, (m.flags & FlagEnPassant) != 0,
+                (m.flags & FlagCastling) != 0);
     sideToMove = sideToMove ? 0 : 1;
 }
 

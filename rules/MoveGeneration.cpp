@@ -374,6 +374,8 @@ bool TestMove(CPosition& p, EngineMove m, Square king, const Attackers* attacker
     if (king >= 128 || !IsOnBoard(m.from) || !IsOnBoard(m.to)) return false;
     const std::uint8_t kingCode = board[king];
     if (kingCode != WhiteKing && kingCode != BlackKing) return false;
+    // Only a position that could not arise leaves a king to be taken; taking it ends no game.
+    if ((m.flags & FlagCapture) && (m.flags & 7) == WhiteKing) return false;
     const int test = m.from == king ? m.to : king;
 
     const int from = m.from;
@@ -480,6 +482,9 @@ void CPosition::GenerateLegalMoves(EngineMove* moves, std::uint16_t* count) {
 }
 
 EngineMove CPosition::FindMove(Square from, Square to, std::uint8_t promotion) {
+    // Only the side to move has legal moves.
+    if (!IsOnBoard(from) || board[from] >= 14 || (board[from] >= 8) != (sideToMove != 0))
+        return NoMove;
     EngineMove moves[MaxPieceMoves];
     std::uint16_t n = 0;
     GenerateLegalPieceMoves(from, moves, &n);
@@ -522,14 +527,7 @@ EngineMove CPosition::FindMoveFrom(Square from) {
 
 bool CPosition::IsLegalPosition() {
     // The en-passant square must lie behind a pawn that has just made a double step.
-    if (enPassant != 0 && IsOnBoard(enPassant)) {
-        const int rank = enPassant & 7;
-        if (sideToMove == 0) {
-            if (rank != 5 || board[enPassant - 1] != BlackPawn) return false;
-        } else {
-            if (rank != 2 || board[enPassant + 1] != WhitePawn) return false;
-        }
-    }
+    if (enPassant != 0 && !IsEnPassantSquare(board, sideToMove, enPassant)) return false;
 
     // Castling rights need the king and the rook at home.
     if ((castling & CastleWhiteShort) && (board[0x40] != WhiteKing || board[0x70] != WhiteRook))

@@ -194,14 +194,21 @@ EngineMove CPosition::SanToMove(const char* text) {
     const bool white = sideToMove == 0;
     const std::uint8_t colour = white ? 0 : 8;
 
+    // The shortcuts answer only for legal moves, and never for a pawn that reaches the last
+    // rank: without a named piece that text is no move.
+    const Square king = KingSquare(WhiteKing + colour);
+    const int lastRank = white ? 7 : 0;
+
     // A pawn one step behind an empty square.
     if (length == 2) {
         const Square s = SquareFromText(t);
-        if (IsOnBoard(s) && board[s] == Empty) {
+        if (IsOnBoard(s) && board[s] == Empty && (s & 7) != lastRank) {
             const int from = white ? s - 1 : s + 1;
             const std::uint8_t pawn = WhitePawn + colour;
-            if (IsOnBoard(from) && board[from] == pawn)
-                return EngineMove(static_cast<Square>(from), pawn, s, Empty);
+            if (IsOnBoard(from) && board[from] == pawn) {
+                const EngineMove m(static_cast<Square>(from), pawn, s, NoCapture);
+                if (IsLegalMove(m, king)) return m;
+            }
         }
     }
 
@@ -233,7 +240,6 @@ EngineMove CPosition::SanToMove(const char* text) {
         const bool ownTarget = IsOnBoard(s) && board[s] != Empty && (board[s] < 8) == white;
         if (type != Empty && t[2] >= '1' && t[2] <= '8' && IsOnBoard(s) && !ownTarget) {
             const std::uint8_t piece = type + colour;
-            const Square king = KingSquare(WhiteKing + colour);
             const std::uint8_t flags =
                 board[s] == Empty ? std::uint8_t(Empty) : std::uint8_t(FlagCapture | board[s]);
             const steps::StepList& list = steps::ByCode[piece];
@@ -251,18 +257,21 @@ EngineMove CPosition::SanToMove(const char* text) {
         }
 
         // A file letter and a square: a pawn capture from the neighbouring file.
-        if (t[0] >= 'a' && t[0] <= 'h' && IsOnBoard(s) && !ownTarget) {
-            const int file = s / 16;
-            const int fromFile = t[0] - 'a' < file ? file - 1 : file + 1;
+        const int file = s / 16;
+        const int fromFile = t[0] - 'a';
+        if (IsOnBoard(s) && !ownTarget && (s & 7) != lastRank &&
+            (fromFile == file - 1 || fromFile == file + 1)) {
             const int from = fromFile * 16 + (s & 15) + (white ? -1 : 1);
             const std::uint8_t pawn = WhitePawn + colour;
             // Onto an empty square only en passant, which removes the pawn beside it.
             const bool emptyTarget = board[s] == Empty;
-            if (fromFile >= 0 && fromFile < 8 && IsOnBoard(from) && board[from] == pawn &&
+            if (IsOnBoard(from) && board[from] == pawn &&
                 (!emptyTarget || (enPassant != 0 && s == enPassant))) {
-                const std::uint8_t flags = emptyTarget ? std::uint8_t(white ? 0xCC : 0xC4)
-                                                       : std::uint8_t(FlagCapture | board[s]);
-                return EngineMove(static_cast<Square>(from), pawn, s, flags);
+                const std::uint8_t flags =
+                    emptyTarget ? (white ? FlagsEnPassantByWhite : FlagsEnPassantByBlack)
+                                : std::uint8_t(FlagCapture | board[s]);
+                const EngineMove m(static_cast<Square>(from), pawn, s, flags);
+                if (IsLegalMove(m, king)) return m;
             }
         }
     }

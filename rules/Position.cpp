@@ -39,6 +39,19 @@ bool HasPawnBeside(const std::uint8_t* board, int square, std::uint8_t pawn) {
 
 }  // namespace
 
+bool IsEnPassantSquare(const std::uint8_t* board, std::uint8_t sideToMove, Square square) {
+    // The pawn that moved stands one rank nearer its own side than the square; the square
+    // it passed and the one it came from are empty.
+    if (!IsOnBoard(square)) return false;
+    const int rank = square & 7;
+    if (sideToMove == 0) {
+        return rank == 5 && board[square - 1] == BlackPawn && board[square] == Empty &&
+               board[square + 1] == Empty;
+    }
+    return rank == 2 && board[square + 1] == WhitePawn && board[square] == Empty &&
+           board[square - 1] == Empty;
+}
+
 std::uint8_t PieceFromLetter(char letter) {
     switch (letter) {
         case 'K':
@@ -164,22 +177,18 @@ void CPosition::SetFromFen(const char* fen) {
     }
     if (*p == ' ') ++p;
 
-    // En-passant square, kept only when a pawn can capture onto it.
+    // En-passant square, kept only when the side that just moved can have made the double
+    // step past it and a pawn of the side to move can capture onto it.
     enPassant = 0;
     if (*p == '-') {
         ++p;
     } else if (*p != '\0') {
         const Square square = SquareFromText(p);
         p += p[1] != '\0' ? 2 : 1;
-        if (IsOnBoard(square)) {
-            const int rank = square & 7;
-            if (rank == 2 && board[square + 1] == WhitePawn &&
-                HasPawnBeside(board, square + 1, BlackPawn))
-                enPassant = square;
-            if (rank == 5 && board[square - 1] == BlackPawn &&
-                HasPawnBeside(board, square - 1, WhitePawn))
-                enPassant = square;
-        }
+        if (IsOnBoard(square) && IsEnPassantSquare(board, sideToMove, square) &&
+            HasPawnBeside(board, sideToMove == 0 ? square - 1 : square + 1,
+                          sideToMove == 0 ? WhitePawn : BlackPawn))
+            enPassant = square;
     }
 
     // The two counters.

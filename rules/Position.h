@@ -12,6 +12,20 @@ inline constexpr bool IsOnBoard(int square) {
     return (square & 0x88) == 0;
 }
 
+// The squares by name, file by file.
+// clang-format off
+enum SquareName : Square {
+    SquareA1 = 0x00, SquareA2, SquareA3, SquareA4, SquareA5, SquareA6, SquareA7, SquareA8,
+    SquareB1 = 0x10, SquareB2, SquareB3, SquareB4, SquareB5, SquareB6, SquareB7, SquareB8,
+    SquareC1 = 0x20, SquareC2, SquareC3, SquareC4, SquareC5, SquareC6, SquareC7, SquareC8,
+    SquareD1 = 0x30, SquareD2, SquareD3, SquareD4, SquareD5, SquareD6, SquareD7, SquareD8,
+    SquareE1 = 0x40, SquareE2, SquareE3, SquareE4, SquareE5, SquareE6, SquareE7, SquareE8,
+    SquareF1 = 0x50, SquareF2, SquareF3, SquareF4, SquareF5, SquareF6, SquareF7, SquareF8,
+    SquareG1 = 0x60, SquareG2, SquareG3, SquareG4, SquareG5, SquareG6, SquareG7, SquareG8,
+    SquareH1 = 0x70, SquareH2, SquareH3, SquareH4, SquareH5, SquareH6, SquareH7, SquareH8,
+};
+// clang-format on
+
 // Piece codes: colour in bit 3, type in bits 0..2 (K, B, N, R, P, Q).
 enum PieceCode : std::uint8_t {
     WhiteKing = 0,
@@ -34,6 +48,11 @@ inline constexpr std::uint8_t FlagPromotion = 0x10;
 inline constexpr std::uint8_t FlagCastling = 0x20;
 inline constexpr std::uint8_t FlagEnPassant = 0x40;
 inline constexpr std::uint8_t FlagCapture = 0x80;
+// The flags of a move that captures nothing: the captured code is Empty.
+inline constexpr std::uint8_t NoCapture = Empty;
+// The flags of an en-passant capture, with the pawn it takes.
+inline constexpr std::uint8_t FlagsEnPassantByWhite = FlagCapture | FlagEnPassant | BlackPawn;
+inline constexpr std::uint8_t FlagsEnPassantByBlack = FlagCapture | FlagEnPassant | WhitePawn;
 
 inline constexpr std::uint8_t CastleWhiteShort = 1;
 inline constexpr std::uint8_t CastleWhiteLong = 2;
@@ -64,6 +83,26 @@ struct EngineMove {
 inline constexpr EngineMove NullMove{0x00, 0x00, 0x00, 0x00};
 inline constexpr EngineMove NoMove{0x88, 0x06, 0x88, 0x06};
 inline constexpr EngineMove AmbiguousMove{0x00, 0x06, 0x00, 0x06};
+
+// The four castling moves, and for each the right it needs and the rook's way.
+struct CastlingRule {
+    std::uint8_t right;
+    EngineMove move;  // the king's move
+    std::uint8_t rook;
+    Square rookFrom;
+    Square rookTo;
+};
+
+inline constexpr CastlingRule CastlingRules[4] = {
+    {CastleWhiteShort, EngineMove(SquareE1, WhiteKing, SquareG1, FlagCastling | NoCapture),
+     WhiteRook, SquareH1, SquareF1},
+    {CastleWhiteLong, EngineMove(SquareE1, WhiteKing, SquareC1, FlagCastling | NoCapture),
+     WhiteRook, SquareA1, SquareD1},
+    {CastleBlackShort, EngineMove(SquareE8, BlackKing, SquareG8, FlagCastling | NoCapture),
+     BlackRook, SquareH8, SquareF8},
+    {CastleBlackLong, EngineMove(SquareE8, BlackKing, SquareC8, FlagCastling | NoCapture),
+     BlackRook, SquareA8, SquareD8},
+};
 
 // Game-state codes of GetGameState.
 enum GameState : std::int32_t {
@@ -162,6 +201,10 @@ class CPosition {
 // Whether a history entry holds the probe's position; the probe remembers in compareHint the
 // square where the last comparison failed, so that most comparisons stop at one byte.
 bool SamePosition(HistoryEntry& probe, const HistoryEntry& entry);
+
+// Whether a double step of the side that just moved can have passed the square: its pawn
+// stands beyond it, and the square and the one the pawn came from are empty.
+bool IsEnPassantSquare(const std::uint8_t* board, std::uint8_t sideToMove, Square square);
 
 std::uint8_t PieceFromLetter(char letter);
 char LetterFromPiece(std::uint8_t code);

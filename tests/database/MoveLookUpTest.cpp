@@ -64,6 +64,37 @@ TEST(MoveLookUp, AgreesWithSanToMove) {
     }
 }
 
+// Reads a whole game from text; true when it reads.
+bool Reads(const std::string& pgn) {
+    std::FILE* file = std::tmpfile();
+    std::fwrite(pgn.data(), 1, pgn.size(), file);
+    CPgnReader reader;
+    CGame* game = nullptr;
+    std::int64_t end = 0;
+    const bool read = reader.ReadGame(file, 0, &end, &game);
+    delete game;
+    std::fclose(file);
+    return read;
+}
+
+TEST(MoveLookUp, GamesWithAnIllegalMoveDoNotRead) {
+    const char* const games[] = {
+        "1. e4 f6 2. Qh5+ a6 3. Qxe8 *",  // a push out of check, then a king taken
+        "1. e4 f6 2. Qh5+ g6 3. Qxg6 a6 4. Qxe8 *",
+        "1. d4 e5 2. Kd2 Bb4+ 3. e3 *",  // a push that leaves the check
+        "[FEN \"4k3/8/8/b7/8/4n3/3P4/4K3 w - - 0 1\"]\n\n1. dxe3 *",
+        "[FEN \"4k3/8/8/8/8/8/8/4R1K1 w - - 0 1\"]\n\n1. Rxe8 *",
+        "[FEN \"2r1k3/3P4/8/8/8/8/8/4K3 w - - 0 1\"]\n\n1. dxc8 *",  // no promotion piece
+        "[FEN \"2r1k3/3P4/8/8/8/8/8/4K3 w - - 0 1\"]\n\n1. d8 *",
+        "[FEN \"4k3/8/8/8/8/8/1p6/R3K3 b - - 0 1\"]\n\n1... bxa1 *",
+        "[FEN \"4k3/8/8/8/3pP3/8/3PB3/4K3 w - e3 0 2\"]\n\n1. dxe3 *",  // no double step
+    };
+    for (const char* game : games) EXPECT_FALSE(Reads(game)) << game;
+    // The same games with their last move mended read.
+    EXPECT_TRUE(Reads("1. e4 f6 2. Qh5+ g6 3. Qxg6+ hxg6 *"));
+    EXPECT_TRUE(Reads("[FEN \"2r1k3/3P4/8/8/8/8/8/4K3 w - - 0 1\"]\n\n1. dxc8=Q+ *"));
+}
+
 TEST(MoveLookUp, GeneratedGamesReadAsTheirMoves) {
     std::FILE* file = std::tmpfile();
     ASSERT_TRUE(WriteCorpus(file, 300, 7));

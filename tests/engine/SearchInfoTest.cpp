@@ -109,6 +109,11 @@ TEST(SearchInfoTest, ParsesCoordinateMovesAndPromotionLetters) {
         {StartFen, "e2e", NoMove, 3},
         {StartFen, "i2i4", NoMove, 4},
         {StartFen, "u2u4", NoMove, 4},  // no file u, though u - a is 4 modulo 16
+        // Only legal moves of the side to move: no move of the other side, no promotion
+        // without its piece.
+        {StartFen, "e7e5", NoMove, 4},
+        {WhitePromotes, "e7e8", NoMove, 4},
+        {WhitePromotes, "e7e8k", NoMove, 5},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.text);

@@ -129,8 +129,15 @@ const TextCase TextCases[] = {
     {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", "e1e", nullptr},
     {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", "e1i1", nullptr},
     {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", "nul", nullptr},
-    {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", "h1f1", "4k3/8/8/8/8/8/8/4K3 b - - 1 1"},
-    {"4k3/8/8/8/8/8/8/5K2 w - - 0 1", "f1h1", "4k3/8/8/8/8/8/8/7K b - - 1 1"},
+    // Only legal moves are played.
+    {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", "h1f1", nullptr},     // nothing on h1
+    {"4k3/8/8/8/8/8/8/5K2 w - - 0 1", "f1h1", nullptr},     // no king's move
+    {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", "e7e5", nullptr},   // nothing on e7
+    {"4k3/8/8/8/8/8/4P3/4K3 b - - 0 1", "e2e4", nullptr},   // not the side to move
+    {"4k3/8/8/b7/8/8/3P4/4K3 w - - 0 1", "d2d4", nullptr},  // pinned
+    {"8/4P3/8/8/8/8/k7/4K3 w - - 0 1", "e7e8", nullptr},    // a promotion names its piece
+    {"8/4P3/8/8/8/8/k7/4K3 w - - 0 1", "e7e8k", nullptr},
+    {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", "e2e4q", "4k3/8/8/8/4P3/8/8/4K3 b - - 1 1"},
 };
 
 TEST(MakeTextMove, PlaysCoordinateText) {

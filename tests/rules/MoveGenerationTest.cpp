@@ -64,6 +64,18 @@ TEST(MoveGeneration, PromotionsAndEnPassantRecords) {
     EXPECT_EQ(position.FindMove(0x44, 0x35, 0), EngineMove(0x44, WhitePawn, 0x35, 0xCC));
     position.SetFromFen("4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1");
     EXPECT_EQ(position.FindMove(0x33, 0x42, 0), EngineMove(0x33, BlackPawn, 0x42, 0xC4));
+    // White's pawn has no legal move while Black is to move.
+    EXPECT_EQ(position.FindMove(SquareE4, SquareE5, 0), NoMove);
+}
+
+TEST(MoveGeneration, NoMoveTakesAKing) {
+    // Positions that no game reaches: the side to move could take the other king.
+    CPosition position;
+    position.SetFromFen("4k3/8/8/8/8/8/8/4R1K1 w - - 0 1");
+    EXPECT_EQ(position.FindMove(SquareE1, SquareE8, 0), NoMove);
+    EXPECT_EQ(AllMoves(position).find("e1e8"), std::string::npos);
+    position.SetFromFen("4k3/8/8/8/8/8/5n2/7K b - - 0 1");
+    EXPECT_EQ(AllMoves(position).find("f2h1"), std::string::npos);
 }
 
 TEST(MoveGeneration, PinnedPieceHasPseudoLegalMovesOnly) {
@@ -160,10 +172,19 @@ TEST(LegalPosition, RightsAndEnPassantSetByHand) {
     EXPECT_FALSE(position.IsLegalPosition());
 
     position.SetFromFen("4k3/8/8/8/4P3/8/8/4K3 w - - 0 1");
-    position.enPassant = 0x42;  // e3 with White to move
+    position.enPassant = SquareE3;  // with White to move
     EXPECT_FALSE(position.IsLegalPosition());
     position.sideToMove = 1;
     EXPECT_TRUE(position.IsLegalPosition());
+    // The squares the pawn passed and came from must be empty.
+    position.board[SquareE3] = WhiteKnight;
+    EXPECT_FALSE(position.IsLegalPosition());
+    position.board[SquareE3] = Empty;
+    position.board[SquareE2] = WhiteKnight;
+    EXPECT_FALSE(position.IsLegalPosition());
+    position.board[SquareE2] = Empty;
+    position.board[SquareE4] = WhiteKnight;  // no pawn that moved
+    EXPECT_FALSE(position.IsLegalPosition());
 }
 
 }  // namespace

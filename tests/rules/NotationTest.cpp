@@ -100,7 +100,10 @@ const ReadCase ReadCases[] = {
     {"2r1k3/3P4/8/8/8/8/8/4K3 w - - 0 1", "", "dc8q", "d7c8q"},
     {"2r1k3/3P4/8/8/8/8/8/4K3 w - - 0 1", "", "dxc8=N+", "d7c8n"},
     {"2r1k3/3P4/8/8/8/8/8/4K3 w - - 0 1", "", "c8", "none"},
-    {"2r1k3/3P4/8/8/8/8/8/4K3 w - - 0 1", "", "dxc8", "d7c8"},  // shortcut: no promotion
+    {"2r1k3/3P4/8/8/8/8/8/4K3 w - - 0 1", "", "dxc8", "none"},  // a promotion names its piece
+    {"2r1k3/3P4/8/8/8/8/8/4K3 w - - 0 1", "", "d8", "none"},
+    {"4k3/8/8/8/8/8/1p6/R3K3 b - - 0 1", "", "bxa1", "none"},
+    {"4k3/8/8/8/8/8/1p6/R3K3 b - - 0 1", "", "b1", "none"},
     {"2r1k3/3P4/8/8/8/8/8/4K3 w - - 0 1", "", "d8=N", "d7d8n"},
     {"2r1k3/3P4/8/8/8/8/8/4K3 w - - 0 1", "", "d7d8", "d7d8q"},
     {"2r1k3/3P4/8/8/8/8/8/4K3 w - - 0 1", "", "d7d8q", "none"},
@@ -117,6 +120,30 @@ const ReadCase ReadCases[] = {
     {"4k3/8/8/8/8/8/1r6/R3K3 w - - 0 1", "", "Rb1", "a1b1"},
     {"4k3/8/8/8/8/8/1r6/R3K3 b - - 0 1", "", "Rxb1", "b2b1"},
     {"4k3/8/8/8/8/8/1r6/R3K3 b - - 0 1", "", "Rb1+", "b2b1"},
+    // The shortcuts read only legal moves: no king is taken, no pawn pushed out of check,
+    // no pinned pawn captures.
+    {Start, "e2e4 f7f6 d1h5", "a6", "none"},
+    {Start, "e2e4 f7f6 d1h5", "g6", "g7g6"},
+    {"4k3/8/8/8/8/8/8/4R1K1 w - - 0 1", "", "Rxe8", "none"},
+    {"4k3/8/8/8/8/8/8/4R1K1 w - - 0 1", "", "Re8", "none"},
+    {"4k3/8/8/8/8/8/8/4R1K1 w - - 0 1", "", "e1e8", "none"},
+    {"4k3/8/8/8/8/8/8/4r1K1 b - - 0 1", "", "Rxg1", "none"},
+    {"4k3/8/8/b7/8/4n3/3P4/4K3 w - - 0 1", "", "dxe3", "none"},
+    {"4k3/8/8/b7/8/4n3/3P4/4K3 w - - 0 1", "", "d3", "none"},
+    {"4k3/p7/8/8/8/8/8/4R1K1 b - - 0 1", "", "a6", "none"},
+    {"4k3/4r3/8/8/8/8/4P3/4K3 w - - 0 1", "", "e3", "e2e3"},
+    {"4k3/8/8/8/8/8/4P3/r3K3 w - - 0 1", "", "e3", "none"},
+    {"4k3/8/8/q7/8/8/4P3/4K3 w - - 0 1", "", "e3", "none"},
+    {"4k3/8/8/KPp4r/8/8/8/8 w - c6 0 1", "", "bxc6", "none"},  // uncovers the rook
+    {"4k3/8/8/1Pp5/8/8/8/4K3 w - c6 0 1", "", "bxc6", "b5c6"},
+    {"8/8/8/8/1pP1k3/8/8/K6Q b - c3 0 1", "", "bxc3", "none"},  // leaves the check
+    // No capture onto an en-passant square that no double step left.
+    {"4k3/8/8/8/3pP3/8/3PB3/4K3 w - e3 0 2", "", "dxe3", "none"},
+    {"4k3/3pp3/8/3pP3/8/8/8/4K3 b - d6 0 2", "", "exd6", "none"},
+    // A pawn capture names the file next to the square.
+    {"4k3/8/8/3p4/2P1P3/8/8/4K3 w - - 0 1", "", "cxd5", "c4d5"},
+    {"4k3/8/8/3p4/2P1P3/8/8/4K3 w - - 0 1", "", "ad5", "none"},
+    {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "", "dd5", "none"},
     // Nothing a side may play.
     {Start, "", "Nd2", "none"},
     {Start, "", "bc3", "none"},

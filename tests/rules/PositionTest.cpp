@@ -25,6 +25,18 @@ const FenCase FenCases[] = {
      "rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 3"},
     {"black double step kept", "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2",
      "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2"},
+    // An en-passant square that no double step of the side that just moved can have left
+    // is dropped.
+    {"en passant on the mover's own side dropped", "4k3/8/8/8/3pP3/8/3P4/4K3 w - e3 0 2",
+     "4k3/8/8/8/3pP3/8/3P4/4K3 w - - 0 2"},
+    {"black en passant on the mover's own side dropped", "4k3/3pp3/8/3pP3/8/8/8/4K3 b - d6 0 2",
+     "4k3/3pp3/8/3pP3/8/8/8/4K3 b - - 0 2"},
+    {"en passant square occupied dropped", "4k3/8/3n4/3pP3/8/8/8/4K3 w - d6 0 2",
+     "4k3/8/3n4/3pP3/8/8/8/4K3 w - - 0 2"},
+    {"en passant with the pawn's start occupied dropped", "4k3/3b4/8/3pP3/8/8/8/4K3 w - d6 0 2",
+     "4k3/3b4/8/3pP3/8/8/8/4K3 w - - 0 2"},
+    {"en passant without the pawn that moved dropped", "4k3/8/8/3PP3/8/8/8/4K3 w - d6 0 2",
+     "4k3/8/8/3PP3/8/8/8/4K3 w - - 0 2"},
     {"en passant junk dropped", "4k3/8/8/3pP3/8/8/8/4K3 w - z9 0 2",
      "4k3/8/8/3pP3/8/8/8/4K3 w - - 0 2"},
     {"counters clamped", "4k3/8/8/8/8/8/8/4K3 w - - -3 0", "4k3/8/8/8/8/8/8/4K3 w - - 0 1"},

@@ -45,6 +45,13 @@ TEST(Cli, RulesCommands) {
         {std::string("state ") + Start + " f2f3 e7e5 g2g4 d8h4", 0, "1\n"},
         {std::string("state ") + Start, 0, "0\n"},
         {std::string("state ") + Start + " e2e5", 1, "illegal move: e2e5\n"},
+        // Only legal moves read: not the other side's, not out of check, not a promotion
+        // without its piece; an en-passant square no double step left is dropped.
+        {std::string("state ") + Start + " e7e5", 1, "illegal move: e7e5\n"},
+        {"san 'rnbqkbnr/ppppp1pp/5p2/7Q/4P3/8/PPPP1PPP/RNB1KBNR b KQkq - 1 2' a6 Kf7 g6", 0,
+         "none\nnone\ng7g6\n"},
+        {"san '2r1k3/3P4/8/8/8/8/8/4K3 w - - 0 1' dxc8 d8 dxc8=Q", 0, "none\nnone\nd7c8q\n"},
+        {"fen '4k3/8/8/8/3pP3/8/3P4/4K3 w - e3 0 2'", 0, "4k3/8/8/8/3pP3/8/3P4/4K3 w - - 0 2\n"},
         {std::string("state ") + Start + " e2", 2,
          "usage: pawnwise-cli state \"<FEN>\" [<coordinate move>...]\n"},
         {"perft", 2, "usage: pawnwise-cli perft \"<FEN>\" <depth> [--divide]\n"},
