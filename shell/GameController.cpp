@@ -190,6 +190,8 @@ void StepForward() {
 
 void StepBackMany() {
     CAppState& app = AppState();
+    // At the root there is nothing to take back, and a search under way goes on.
+    if (app.currentNode->parent == nullptr) return;
     CControllerView& view = ControllerView();
     view.ClearMarkers();
     DiscardIfBusy();
@@ -210,6 +212,8 @@ void StepBackMany() {
 
 void StepForwardMany() {
     CAppState& app = AppState();
+    // At the end of the line there is nothing to step to, and a search under way goes on.
+    if (app.currentNode->childCount == 0) return;
     CControllerView& view = ControllerView();
     view.ClearMarkers();
     DiscardIfBusy();

@@ -104,9 +104,11 @@ void GoToNode(CGameNode* node) {
     if (EngineBusy()) {
         DiscardSearch();
         ClearSearchDisplay();
-        app.userClockStart = 0;
     }
     NoteGameChanged();
+    // The user's clock starts afresh at the new position, as after a step: the time spent
+    // before (looking at another position or game) is not the next move's.
+    app.userClockStart = 0;
 
     // The clocks and the moves of the path, from node up to the root's child.
     app.whiteTimeUsed = 0;

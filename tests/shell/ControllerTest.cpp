@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "game/Game.h"
+#include "pgn/PgnGame.h"
+#include "platform/Clock.h"
 #include "shell/Autosave.h"
 #include "shell/GameController.h"
 #include "shell/GameLifecycle.h"
@@ -174,6 +178,36 @@ TEST_F(ControllerTest, WithoutAutoanswerBothSidesMoveAndEachMoveIsChargedItsOwnT
     // The second move is charged from the first, not from before it: both tiny here.
     EXPECT_LT(app->blackTimeUsed, 1000u);
     EXPECT_EQ(CheckInvariants(view), "");
+}
+
+TEST_F(ControllerTest, AnInstalledOrVisitedPositionStartsTheUserWithAFreshClock) {
+    // The user looked at the old game for a minute before loading, or before choosing a
+    // move in the Game moves dialog: the next move is not charged with that minute.
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"InstallGame",
+         [] {
+             auto* game = new CPgnGame;
+             game->SetRoot(new CGameNode(NoMove, "root", -1, "", 0, 0));
+             InstallGame(game);
+         }},
+        {"GoToNode", [] { GoToNode(AppState().game->Root()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewGame();
+        PlayMoves({"e2e4", "e7e5"});
+        app->userClockStart = TickCount() - 60000;
+        c.change();
+        EXPECT_EQ(app->userClockStart, 0u);
+        PlayUserMove(MoveOf("d2d4"), false);
+        EXPECT_LT(app->currentNode->MoveTime(), 10000u);
+        EXPECT_LT(app->whiteTimeUsed, 10000u);
+        EXPECT_EQ(CheckInvariants(view), "");
+    }
 }
 
 TEST_F(ControllerTest, WithoutAnEngineASearchRequestIsReported) {

@@ -102,6 +102,39 @@ TEST_F(EngineControllerTest, CommandsThatLeaveThePositionDiscardTheSearch) {
     }
 }
 
+TEST_F(EngineControllerTest, AStepThatCannotBeTakenLeavesTheSearchAndItsMove) {
+    // At the root nothing goes back, at the end of the line nothing goes forward: the
+    // engine's reply is still played, and its clock does not run on for nothing.
+    struct Case {
+        const char* name;
+        std::vector<const char*> moves;
+        std::function<void()> command;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"StepBack at the root", {}, [] { StepBack(); }, "e4"},
+        {"StepBackMany at the root", {}, [] { StepBackMany(); }, "e4"},
+        {"StepForward at the end", {"e2e4", "e7e5"}, [] { StepForward(); }, "e4 e5 Nf3"},
+        {"StepForwardMany at the end", {"e2e4", "e7e5"}, [] { StepForwardMany(); }, "e4 e5 Nf3"},
+        {"StepForwardMany in an empty game", {}, [] { StepForwardMany(); }, "e4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewGame();
+        PlayMoves(c.moves);
+        Script("move", c.moves.empty() ? "e2e4" : "g1f3");
+        Script("delay", "300");
+        MoveNow();
+        ASSERT_TRUE(WaitForState(CEngineThread::Searching));
+        c.command();
+        ASSERT_TRUE(RunUntilIdle());
+        EXPECT_EQ(MainLine(), c.line);
+        EXPECT_NE(app->userClockStart, 0u);  // the user's clock runs after the reply
+        EXPECT_EQ(CheckInvariants(view), "");
+        Script("delay", "0");
+    }
+}
+
 TEST_F(EngineControllerTest, AResultThatArrivesAfterTheUserSteppedBackIsDropped) {
     PlayMoves({"e2e4", "e7e5"});
     Script("move", "g1f3");
