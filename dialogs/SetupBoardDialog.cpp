@@ -129,12 +129,16 @@ std::intptr_t BoardProcedure(CDialog& dialog, const Message& message) {
                     dialog.Invalidate(nullptr, false);
                     return 1;
                 case CommandOk:
-                case CommandCancel:
                     if (BoardAcceptable()) {
                         dialog.EndDialog(message.id);
                     } else {
                         ShowDialogMessage(&dialog, IllegalPositionMessage);
                     }
+                    return 1;
+                case CommandCancel:
+                    // Cancel, Escape and the close box leave the game as it was, whatever
+                    // stands on the board.
+                    dialog.EndDialog(CommandCancel);
                     return 1;
                 default:
                     return 0;
@@ -261,11 +265,16 @@ std::intptr_t SetupBoard(CWindowBase& window) {
     const CFen before = FenOf(*app.gamePosition);
     app.setupPosition->SetFromFen(before.text);
     for (;;) {
+        bool done = false;
         {
             CDialogOpenScope open;
-            RunProgramDialog(&window, SetupBoardTemplate, BoardProcedure, nullptr);
-            RunProgramDialog(&window, SetupPositionTemplate, PositionProcedure, nullptr);
+            done = RunProgramDialog(&window, SetupBoardTemplate, BoardProcedure, nullptr) ==
+                       CommandOk &&
+                   RunProgramDialog(&window, SetupPositionTemplate, PositionProcedure, nullptr) ==
+                       CommandOk;
         }
+        // Only Done in both dialogs applies the composition.
+        if (!done) return 0;
         if (app.setupPosition->IsLegalPosition()) break;
         // The edits made so far remain for the next round.
         ShowDialogMessage(&window, IllegalPositionMessage);

@@ -98,6 +98,28 @@ TEST_F(RealClicksTest, CastlingBoxesToggleThemselvesOnce) {
     EXPECT_EQ(app->game->GetTag("FEN"), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w Qkq - 0 1");
 }
 
+TEST_F(RealClicksTest, EscapeInSetupBoardLeavesTheGame) {
+    // The Escape key, then the close box: each leaves the game as it was.
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way == 0 ? "Escape" : "close box");
+        ThenLater([way](CDialog& dialog) {
+            Tap(dialog, Point{16 + 3 * 24 + 5, 14 + 7 * 24 + 5});  // the White queen goes
+            QTimer::singleShot(50, [way] {
+                QWidget* frame = QApplication::activeModalWidget();
+                ASSERT_NE(frame, nullptr);
+                if (way == 0) {
+                    QTest::keyClick(frame, Qt::Key_Escape);
+                } else {
+                    frame->close();
+                }
+            });
+        });
+        SetupBoard(*window);
+        EXPECT_EQ(app->game->GetTag("FEN"), "");
+        EXPECT_EQ(app->gamePosition->board[SquareFromText("d1")], WhiteQueen);
+    }
+}
+
 TEST_F(RealClicksTest, EscapeInGameDetailsStoresWhatWasTyped) {
     app->game->SetEvent("Old");
     Later([](QWidget* frame) {

@@ -111,10 +111,10 @@ TEST_F(SetupBoardTest, PiecesThatCannotStandKeepTheBoardDialogOpen) {
         EXPECT_FALSE(dialog.IsEnded());
         Command(dialog, IdClear);
         EXPECT_EQ(SetupFen(), "8/8/8/8/8/8/8/8 w - - 0 1");
-        Command(dialog, CommandCancel);  // Cancel is held to the same rule
+        Confirm(dialog);
         EXPECT_FALSE(dialog.IsEnded());
         Command(dialog, IdReset);
-        Command(dialog, CommandCancel);
+        Confirm(dialog);
         EXPECT_TRUE(dialog.IsEnded());
     });
     Then(Confirm);
@@ -213,6 +213,52 @@ TEST_F(SetupBoardTest, BlackToMoveStartsAGameWhoseFirstMoveIsBlacks) {
     EXPECT_EQ(app->currentNode->ply, 1);
     app->game->SetOptions(75, false, true, true, true, false);
     EXPECT_EQ(app->game->ToString(), "1.. e5 *\r\n\r\n");
+}
+
+TEST_F(SetupBoardTest, CancelInEitherDialogLeavesTheGameAsItWas) {
+    // Cancel (also Escape and the close box) after edits, in the board dialog, also with
+    // pieces that could not stand, and in the position dialog.
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"board dialog",
+         {[](CDialog& dialog) {
+             TapSquare(dialog, "d1");
+             Command(dialog, CommandCancel);
+         }}},
+        {"board dialog, pieces that cannot stand",
+         {[](CDialog& dialog) {
+             Command(dialog, IdClear);
+             Command(dialog, CommandCancel);
+             EXPECT_TRUE(dialog.IsEnded());
+         }}},
+        {"position dialog",
+         {[](CDialog& dialog) {
+              TapSquare(dialog, "d1");
+              Confirm(dialog);
+          },
+          [](CDialog& dialog) {
+              dialog.SetChecked(IdBlackToMove, true);
+              Command(dialog, CommandCancel);
+          }}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Play({"e4"});
+        const CGame* game = app->game.get();
+        const std::string fen = Fen(*app->gamePosition);
+        for (const Step& step : c.steps) Then(step);
+        SetupBoard(*window);
+        EXPECT_EQ(app->game.get(), game);
+        EXPECT_EQ(Fen(*app->gamePosition), fen);
+        EXPECT_EQ(app->game->GetTag("FEN"), "");
+        EXPECT_FALSE(Autosaved());
+        EXPECT_TRUE(messages.empty());
+        EXPECT_FALSE(app->dialogOpen);
+        Restart();
+    }
 }
 
 TEST_F(SetupBoardTest, CancelInThePositionDialogKeepsSideRightsAndFile) {
