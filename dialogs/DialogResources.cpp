@@ -13,7 +13,8 @@ constexpr int CountOf(const ControlTemplate (&)[N]) {
 // Combo boxes are given the height of their drop-down list.
 const ControlTemplate OptionsControls[] = {
     {ControlKind::Label, -1, "Level", 6, 9, 50, 10, StyleNone},
-    {ControlKind::ComboEdit, IdLevel, nullptr, 60, 7, 94, 100, StyleNone},
+    // The level is one of the presets: a list, so that nothing typed is silently lost.
+    {ControlKind::ComboList, IdLevel, nullptr, 60, 7, 94, 100, StyleNone},
     {ControlKind::Label, -1, "Pieceset", 6, 27, 50, 10, StyleNone},
     {ControlKind::ComboList, IdPieceSet, nullptr, 60, 25, 94, 48, StyleNone},
     {ControlKind::Label, -1, "Squarecolors", 6, 45, 52, 10, StyleNone},

@@ -3,13 +3,16 @@
 // key reach the procedures as OK and Cancel.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 
 #include "dialogs/DialogResources.h"
+#include "engine/Level.h"
 #include "settings/ProgramOptions.h"
 #include "tests/dialogs/DialogFixture.h"
 
@@ -117,6 +120,31 @@ TEST_F(RealClicksTest, EscapeInSetupBoardLeavesTheGame) {
         SetupBoard(*window);
         EXPECT_EQ(app->game->GetTag("FEN"), "");
         EXPECT_EQ(app->gamePosition->board[SquareFromText("d1")], WhiteQueen);
+    }
+}
+
+TEST_F(RealClicksTest, TheLevelBoxShowsTheLevelThatDoneApplies) {
+    // The user clicks into the level box and types, a preset's name or another text, then
+    // presses Done: the level is the one the box showed.
+    for (const char* typed : {"Infinite", "3sec/move", "beginner"}) {
+        SCOPED_TRACE(typed);
+        app->level.SetFixed(1, CLevel::NoTimeLimit);
+        auto shown = std::make_shared<QString>();
+        Later([typed, shown](QWidget* frame) {
+            QComboBox* level = nullptr;
+            for (QComboBox* combo : frame->findChildren<QComboBox*>())
+                if (combo->findText(QStringLiteral("Infinite")) >= 0) level = combo;
+            ASSERT_NE(level, nullptr);
+            level->setFocus();
+            if (level->lineEdit() != nullptr) level->lineEdit()->selectAll();
+            QTest::keyClicks(level, typed);
+            *shown = level->currentText();
+            Click(Find<QPushButton>(frame, "Done"));
+        });
+        OptionsCommand(*window);
+        const int preset = FindLevelPreset(app->level);
+        ASSERT_GE(preset, 0);
+        EXPECT_EQ(shown->toStdString(), LevelPresets[preset].name);
     }
 }
 
