@@ -223,13 +223,11 @@ TEST_F(SetupBoardTest, CancelInEitherDialogLeavesTheGameAsItWas) {
         std::vector<Step> steps;
     };
     const Case cases[] = {
-        {"board dialog",
-         {[](CDialog& dialog) {
+        {"board dialog", {[](CDialog& dialog) {
              TapSquare(dialog, "d1");
              Command(dialog, CommandCancel);
          }}},
-        {"board dialog, pieces that cannot stand",
-         {[](CDialog& dialog) {
+        {"board dialog, pieces that cannot stand", {[](CDialog& dialog) {
              Command(dialog, IdClear);
              Command(dialog, CommandCancel);
              EXPECT_TRUE(dialog.IsEnded());
