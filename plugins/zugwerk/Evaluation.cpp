@@ -146,7 +146,75 @@ void EvaluateSide(const Board& b, Color us, const PawnCache::Entry& pawnEntry, T
     }
 }
 
+int NonPawnMaterial(const Board& b, Color c) {
+    int material = 0;
+    for (int type = Knight; type <= Queen; ++type)
+        material += PopCount(b.Pieces(c, PieceType(type))) * PieceValueMg[type];
+    return material;
+}
+
+constexpr Bitboard DarkSquares = 0xAA55AA55AA55AA55ULL;
+
+bool OnDarkSquare(int sq) {
+    return (DarkSquares >> sq) & 1;
+}
+
+// One bishop a side, on squares of opposite colours.
+bool IsOppositeBishops(const Board& b) {
+    Bitboard white = b.Pieces(White, Bishop);
+    Bitboard black = b.Pieces(Black, Bishop);
+    return PopCount(white) == 1 && PopCount(black) == 1 &&
+           OnDarkSquare(LowestSquare(white)) != OnDarkSquare(LowestSquare(black));
+}
+
+bool IsOppositeBishopsWithPieces(const Board& b) {
+    return IsOppositeBishops(b) &&
+           NonPawnMaterial(b, White) + NonPawnMaterial(b, Black) > 2 * PieceValueMg[Bishop];
+}
+
+// The strong side's pawns all on one rook file, with the defending king in the corner in
+// front of them and a bishop (if any) that never covers the corner: a fortress.
+bool IsRookPawnFortress(const Board& b, Color strong) {
+    Bitboard pawns = b.Pieces(strong, Pawn);
+    Bitboard pieces = b.byColor[strong] & ~pawns & ~b.Pieces(strong, King);
+    if (pieces & ~b.Pieces(strong, Bishop)) return false;
+    if (PopCount(pieces) > 1 || (b.byColor[~strong] & ~b.Pieces(~strong, King))) return false;
+    int file = (pawns & ~FileBits(0)) == 0 ? 0 : (pawns & ~FileBits(7)) == 0 ? 7 : -1;
+    if (file < 0) return false;
+    int corner = MakeSquare(file, strong == White ? 7 : 0);
+    if (pieces && OnDarkSquare(LowestSquare(pieces)) == OnDarkSquare(corner)) return false;
+    return DistanceTable[b.KingSquare(~strong)][corner] <= 1;
+}
+
 }  // namespace
+
+int EndgameScale(const Board& b, Color strong) {
+    Color weak = ~strong;
+    int strongMaterial = NonPawnMaterial(b, strong);
+    int weakMaterial = NonPawnMaterial(b, weak);
+    if (!b.Pieces(strong, Pawn)) {
+        // A lone minor piece cannot mate; two knights cannot force it against a bare king.
+        if (strongMaterial <= PieceValueMg[Bishop]) return 0;
+        if (!b.Pieces(weak, Pawn) && strongMaterial == 2 * PieceValueMg[Knight] &&
+            PopCount(b.Pieces(strong, Knight)) == 2)
+            return 0;
+        // Up by no more than a minor piece (rook and minor against rook, rook against minor):
+        // rarely won.
+        if (strongMaterial - weakMaterial <= PieceValueMg[Bishop]) return ScaleNormal / 8;
+        return ScaleNormal;
+    }
+    if (IsRookPawnFortress(b, strong)) return 0;
+    if (IsOppositeBishops(b)) {
+        if (strongMaterial == PieceValueMg[Bishop] && weakMaterial == PieceValueMg[Bishop]) {
+            // Bishops alone: a pawn or two more rarely wins; the more passed pawns, the better.
+            int extra = PopCount(b.Pieces(strong, Pawn)) - PopCount(b.Pieces(weak, Pawn));
+            int scale = ScaleNormal / 4 + (extra > 1 ? (extra - 1) * ScaleNormal / 8 : 0);
+            return scale < ScaleNormal ? scale : ScaleNormal;
+        }
+        return ScaleNormal * 3 / 4;
+    }
+    return ScaleNormal;
+}
 
 int Evaluate(const Board& b, PawnCache* cache) {
     PawnCache::Entry local;
@@ -168,18 +236,19 @@ int Evaluate(const Board& b, PawnCache* cache) {
     int mg = b.psqMg + pawns.mg + white.mg - black.mg;
     int eg = b.psqEg + pawns.eg + white.eg - black.eg;
     int phase = b.phase > 24 ? 24 : b.phase;
-    int score = (mg * phase + eg * (24 - phase)) / 24;
 
-    // Without pawns, a side ahead by no more than a minor piece can rarely win.
-    Color strong = score > 0 ? White : Black;
-    if (!b.Pieces(strong, Pawn)) {
-        int material[2] = {0, 0};
-        for (int c = 0; c < 2; ++c)
-            for (int type = Knight; type <= Queen; ++type)
-                material[c] += PopCount(b.Pieces(Color(c), PieceType(type))) * PieceValueMg[type];
-        if (material[strong] - material[~strong] <= PieceValueMg[Bishop]) score /= 8;
+    // Known drawish endings pull the side ahead towards a draw: the whole score in the few
+    // endings that are drawn or nearly so, the endgame part where bishops of opposite colours
+    // with other pieces only make winning harder.
+    Color strong = (mg * phase + eg * (24 - phase)) >= 0 ? White : Black;
+    int scale = EndgameScale(b, strong);
+    if (scale == 0) return 0;
+    if (scale < ScaleNormal && IsOppositeBishopsWithPieces(b)) {
+        eg = eg * scale / ScaleNormal;
+        scale = ScaleNormal;
     }
-    return (b.side == White ? score : -score) + Tempo;
+    int score = (mg * phase + eg * (24 - phase)) / 24 * scale / ScaleNormal;
+    return (b.side == White ? score : -score) + Tempo * scale / ScaleNormal;
 }
 
 }  // namespace zugwerk
