@@ -167,11 +167,6 @@ bool IsOppositeBishops(const Board& b) {
            OnDarkSquare(LowestSquare(white)) != OnDarkSquare(LowestSquare(black));
 }
 
-bool IsOppositeBishopsWithPieces(const Board& b) {
-    return IsOppositeBishops(b) &&
-           NonPawnMaterial(b, White) + NonPawnMaterial(b, Black) > 2 * PieceValueMg[Bishop];
-}
-
 // The strong side's pawns all on one rook file, with the defending king in the corner in
 // front of them and a bishop (if any) that never covers the corner: a fortress.
 bool IsRookPawnFortress(const Board& b, Color strong) {
@@ -204,14 +199,13 @@ int EndgameScale(const Board& b, Color strong) {
         return ScaleNormal;
     }
     if (IsRookPawnFortress(b, strong)) return 0;
-    if (IsOppositeBishops(b)) {
-        if (strongMaterial == PieceValueMg[Bishop] && weakMaterial == PieceValueMg[Bishop]) {
-            // Bishops alone: a pawn or two more rarely wins; the more passed pawns, the better.
-            int extra = PopCount(b.Pieces(strong, Pawn)) - PopCount(b.Pieces(weak, Pawn));
-            int scale = ScaleNormal / 4 + (extra > 1 ? (extra - 1) * ScaleNormal / 8 : 0);
-            return scale < ScaleNormal ? scale : ScaleNormal;
-        }
-        return ScaleNormal * 3 / 4;
+    // Bishops of opposite colours alone: a pawn or two more rarely wins. (With other pieces
+    // on the board, scaling them down measured weaker.)
+    if (IsOppositeBishops(b) && strongMaterial == PieceValueMg[Bishop] &&
+        weakMaterial == PieceValueMg[Bishop]) {
+        int extra = PopCount(b.Pieces(strong, Pawn)) - PopCount(b.Pieces(weak, Pawn));
+        int scale = ScaleNormal / 4 + (extra > 1 ? (extra - 1) * ScaleNormal / 8 : 0);
+        return scale < ScaleNormal ? scale : ScaleNormal;
     }
     return ScaleNormal;
 }
@@ -237,16 +231,10 @@ int Evaluate(const Board& b, PawnCache* cache) {
     int eg = b.psqEg + pawns.eg + white.eg - black.eg;
     int phase = b.phase > 24 ? 24 : b.phase;
 
-    // Known drawish endings pull the side ahead towards a draw: the whole score in the few
-    // endings that are drawn or nearly so, the endgame part where bishops of opposite colours
-    // with other pieces only make winning harder.
+    // Known drawish endings pull the side ahead towards a draw.
     Color strong = (mg * phase + eg * (24 - phase)) >= 0 ? White : Black;
     int scale = EndgameScale(b, strong);
     if (scale == 0) return 0;
-    if (scale < ScaleNormal && IsOppositeBishopsWithPieces(b)) {
-        eg = eg * scale / ScaleNormal;
-        scale = ScaleNormal;
-    }
     int score = (mg * phase + eg * (24 - phase)) / 24 * scale / ScaleNormal;
     return (b.side == White ? score : -score) + Tempo * scale / ScaleNormal;
 }

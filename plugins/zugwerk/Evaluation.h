@@ -34,7 +34,7 @@ int Evaluate(const Board& board, PawnCache* cache = nullptr);
 // How much of the score the side ahead (strong) keeps in the ending on the board, out of
 // ScaleNormal: 0 in endings it cannot win (a lone minor piece, two knights against a bare king,
 // rook pawns with the defending king in the corner and no bishop for it), less in the drawish
-// ones (pawnless with no more than a minor piece ahead, bishops of opposite colours).
+// ones (pawnless with no more than a minor piece ahead, bishops of opposite colours alone).
 constexpr int ScaleNormal = 64;
 int EndgameScale(const Board& board, Color strong);
 

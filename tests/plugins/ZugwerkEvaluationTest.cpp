@@ -42,7 +42,7 @@ const ScaleCase Cases[] = {
      "opposite bishops, a pawn up"},
     {"2b1k3/7p/8/8/8/8/4PPPP/2B1K3 w - - 0 1", White, ScaleNormal / 2, -1,
      "opposite bishops, three pawns up"},
-    {"r1b1k3/5ppp/8/8/8/8/4PPPP/R1B1K3 w - - 0 1", White, ScaleNormal * 3 / 4, -1,
+    {"r1b1k3/5ppp/8/8/8/8/4PPPP/R1B1K3 w - - 0 1", White, ScaleNormal, -1,
      "opposite bishops with rooks"},
     {"3bk3/5ppp/8/8/8/8/4PPPP/2B1K3 w - - 0 1", White, ScaleNormal, -1, "bishops of one colour"},
     {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", White, ScaleNormal, -1,
