@@ -1,5 +1,6 @@
 #include "plugins/zugwerk/Engine.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -32,6 +33,8 @@ Engine& Engine::Instance() {
 Engine::Engine() : search(table) {
     Board::Init();
     position.SetStart();
+    random.state ^= std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    if (random.state == 0) random.state = 1;
 }
 
 void Engine::Start(std::int32_t hashKilobytes, const PgeCallbacks* callbacks) {
@@ -63,6 +66,7 @@ void Engine::ClearHash() {
 void Engine::SetPosition(const char* fen) {
     position.SetFromFen(fen);  // an unreadable text leaves the start position
     history.clear();
+    lastMoveTo = NoSquare;
 }
 
 void Engine::EnterMove(const char* text) {
@@ -72,6 +76,7 @@ void Engine::EnterMove(const char* text) {
     position.MakeMove(m, next);
     history.push_back(position.key);
     position = next;
+    lastMoveTo = ToOf(m);
     // Positions before a capture or pawn move can never come back.
     if (position.halfmoveClock == 0) history.clear();
     if (history.size() > MaxHistory) history.erase(history.begin());
@@ -107,6 +112,19 @@ void Engine::Analyse() {
         Board::MoveText(bookMove, text);
         if (reports.nodes) reports.nodes(0, 0);
         if (reports.principalVariation) reports.principalVariation(text, 0);
+    } else if (strengthRung >= 0 && strengthRung < StrengthRungCount - 1) {
+        PlayRung(search, position, history, lastMoveTo, StrengthLadder[strengthRung],
+                 LimitsForLevel(level), reports, stopRequested, random);
+    } else if (strengthElo > 0 && !StrengthForElo(strengthElo).fullStrength) {
+        // A rated level: each move is played by one of the two rungs around the rating.
+        StrengthChoice choice = StrengthForElo(strengthElo);
+        int rung = random.Unit() < choice.upperShare ? choice.upper : choice.lower;
+        if (rung >= StrengthRungCount - 1) {
+            search.Run(position, history, LimitsForLevel(level), reports, stopRequested);
+        } else {
+            PlayRung(search, position, history, lastMoveTo, StrengthLadder[rung],
+                     LimitsForLevel(level), reports, stopRequested, random);
+        }
     } else {
         search.Run(position, history, LimitsForLevel(level), reports, stopRequested);
     }
@@ -124,6 +142,14 @@ bool Engine::SetParameter(const char* name, const char* value) {
     if (std::strcmp(name, "TimeLeftMs") == 0) {
         level.timeLeftMs = v;
         level.unlimited = false;
+        return true;
+    }
+    if (std::strcmp(name, "StrengthElo") == 0) {
+        strengthElo = v <= 0 ? 0 : v > 99999 ? 99999 : int(v);
+        return true;
+    }
+    if (std::strcmp(name, "StrengthRung") == 0) {
+        strengthRung = v < 0 || v >= StrengthRungCount ? -1 : int(v);
         return true;
     }
     if (std::strcmp(name, "IncrementMs") == 0) {

@@ -13,6 +13,7 @@
 #include "plugins/zugwerk/Board.h"
 #include "plugins/zugwerk/OpeningBook.h"
 #include "plugins/zugwerk/Search.h"
+#include "plugins/zugwerk/Strength.h"
 #include "plugins/zugwerk/TimeManager.h"
 #include "plugins/zugwerk/TranspositionTable.h"
 
@@ -51,6 +52,10 @@ class Engine {
     SearchReports reports;
     std::atomic<bool> searching{false};
     std::atomic<bool> stopRequested{false};
+    int strengthElo = 0;        // 0: full strength
+    int strengthRung = -1;      // one rung of the ladder instead of the rating; -1: none
+    int lastMoveTo = NoSquare;  // where the last entered move went
+    StrengthRandom random;
 };
 
 }  // namespace zugwerk

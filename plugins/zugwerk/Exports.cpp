@@ -58,9 +58,12 @@ ZUGWERK_EXPORT void SetPonderOff(void) {}
 
 // Names of the parameters SetParameter accepts, separated by blanks: TimeLeftMs and
 // IncrementMs give the clock of the next search in milliseconds, overriding the whole
-// seconds of the SetLevel call before them (a later SetLevel resets them).
+// seconds of the SetLevel call before them (a later SetLevel resets them). StrengthElo sets
+// the rating the engine plays at from the next search on, until it is set again (0: full
+// strength); a rating below the weakest level plays that level. StrengthRung plays one rung
+// of the strength ladder instead (for measuring it; -1: off).
 ZUGWERK_EXPORT const char* GetParameterList(void) {
-    return "TimeLeftMs IncrementMs";
+    return "TimeLeftMs IncrementMs StrengthElo StrengthRung";
 }
 
 // 1 when the parameter was known and its value a number, else 0.

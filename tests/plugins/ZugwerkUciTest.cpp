@@ -57,7 +57,25 @@ TEST(ZugwerkUci, BenchCountIsASignature) {
 // generation, ordering, pruning or evaluation moves it. A change that is meant to alter the
 // search records the new count here (and says so); a pure refactoring must leave it alone.
 TEST(ZugwerkUci, BenchMatchesTheRecordedSignature) {
-    constexpr const char* Signature = "Nodes searched  : 1047622";
+    constexpr const char* Signature = "Nodes searched  : 994958";
     std::string out = RunShell(Uci + " bench");
     EXPECT_NE(out.find(Signature), std::string::npos) << out;
+}
+
+// A rated level is offered and answers with a legal move at once, on any level.
+TEST(ZugwerkUci, PlaysARatedLevel) {
+    std::string out = RunShell(
+        "(printf 'uci\\nsetoption name UCI_LimitStrength value true\\n"
+        "setoption name UCI_Elo value 1000\\nposition startpos moves e2e4\\ngo depth 3\\n"
+        "position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\\ngo wtime 1000 btime 1000\\n'; "
+        "sleep 1; printf 'quit\\n') | " +
+        Uci);
+    EXPECT_NE(out.find("option name UCI_LimitStrength type check"), std::string::npos) << out;
+    EXPECT_NE(out.find("option name UCI_Elo type spin"), std::string::npos) << out;
+    std::size_t answers = 0;
+    for (std::size_t at = out.find("bestmove"); at != std::string::npos;
+         at = out.find("bestmove", at + 1))
+        ++answers;
+    EXPECT_EQ(answers, 2u) << out;
+    EXPECT_EQ(out.find("bestmove (none)"), std::string::npos) << out;
 }

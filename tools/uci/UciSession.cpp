@@ -152,6 +152,9 @@ void UciSession::Handle(const std::string& line) {
         Print("id author the Pawnwise light developers");
         Print("option name Hash type spin default 16 min 1 max 1024");
         Print("option name BookFile type string default <empty>");
+        Print("option name UCI_LimitStrength type check default false");
+        Print("option name UCI_Elo type spin default 2400 min 600 max 2400");
+        Print("option name StrengthRung type spin default -1 min -1 max 99");
         Print("uciok");
     } else if (command == "isready") {
         Print("readyok");
@@ -197,6 +200,12 @@ void UciSession::SetOption(const std::vector<std::string>& words) {
         e.StartEngine(hashMegabytes * 1024, &callbacks);
     } else if (name == "BookFile") {
         bookPath = value == "<empty>" ? "" : value;
+    } else if (name == "UCI_LimitStrength" || (name == "UCI_Elo" && ToInt(value, number))) {
+        if (name == "UCI_Elo") elo = number < 600 ? 600 : number > 2400 ? 2400 : int(number);
+        if (name == "UCI_LimitStrength") limitStrength = value == "true";
+        e.SetParameter("StrengthElo", std::to_string(limitStrength ? elo : 0).c_str());
+    } else if (name == "StrengthRung") {
+        e.SetParameter("StrengthRung", value.c_str());
     }
 }
 

@@ -34,6 +34,8 @@ class UciSession {
     std::vector<std::string> moves;
     std::string bookPath;
     int hashMegabytes = 16;
+    bool limitStrength = false;
+    int elo = 2400;
     std::thread searchThread;
     bool quit = false;
 };
