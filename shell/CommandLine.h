@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "base/ByteString.h"
 #include "settings/Settings.h"
 
@@ -10,9 +12,14 @@
 // blanks; the program's own options are not part of it.
 CByteString BuildCommandLine(int count, const char* const* arguments);
 
-// A text longer than five characters whose last five are ".gbk" and one more (the closing
-// quotation mark) stores the text between its first and its last character as the book's
-// path; ".pgn" and one more gives the path of a game to open, returned in gamePath.
+// The quoted arguments of a text that BuildCommandLine made, each with its quotation
+// marks; any other text is one argument as it stands. Empty for an empty text.
+std::vector<CByteString> SplitCommandLine(const CByteString& text);
+
+// Each argument of the text (SplitCommandLine): one longer than five characters whose last
+// five are ".gbk" and one more (the closing quotation mark) stores the text between its
+// first and its last character as the book's path; ".pgn" and one more gives the path of a
+// game to open, returned in gamePath.
 void ApplyCommandLine(const CByteString& text, CSettings& settings, CByteString& gamePath);
 
 inline constexpr char BookFileNameValue[] = "Bookfilename";

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "database/Database.h"
 #include "dialogs/Commands.h"
@@ -96,6 +98,30 @@ bool LoadEngine() {
     if (!program.engine->message.IsEmpty())
         ShowMessage(program.mainWindow->Window(), program.engine->message.c_str());
     return false;
+}
+
+bool EndsWith(const std::string& text, const char* ending) {
+    const std::size_t length = std::strlen(ending);
+    return text.size() > length && text.compare(text.size() - length, length, ending) == 0;
+}
+
+// A game file or a book, kept with its absolute path, so that it still names the same file
+// when the program later starts from another folder. False for anything else, for a second
+// file of the same kind, and for a name with a quotation mark (the command-line text could
+// not hold it).
+bool AddFileArgument(const char* argument, CProgramArguments& arguments,
+                     std::vector<std::string>& files) {
+    const std::string name(argument);
+    const bool game = EndsWith(name, ".pgn");
+    const bool book = EndsWith(name, ".gbk");
+    if ((!game && !book) || name.find('"') != std::string::npos || name[0] == '-') return false;
+    bool& had = game ? arguments.hasGame : arguments.hasBook;
+    if (had) return false;
+    had = true;
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::absolute(name, error);
+    files.push_back(error ? name : path.lexically_normal().string());
+    return true;
 }
 
 }  // namespace
@@ -242,7 +268,7 @@ int ProgramEntry(CPlatformApplication& platform, const CByteString& commandLine)
 
 CProgramArguments ParseProgramArguments(int argc, const char* const* argv) {
     CProgramArguments arguments;
-    std::vector<const char*> rest;
+    std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
@@ -258,16 +284,22 @@ CProgramArguments ParseProgramArguments(int argc, const char* const* argv) {
             } else {
                 arguments.zoom = static_cast<int>(zoom);
             }
-        } else {
-            rest.push_back(argument);
+        } else if (!AddFileArgument(argument, arguments, files)) {
+            if (arguments.error.IsEmpty()) {
+                arguments.error = "cannot use \"";
+                arguments.error += argument;
+                arguments.error += "\": name one .pgn game file and one .gbk book at most";
+            }
         }
     }
+    std::vector<const char*> rest;
+    for (const std::string& file : files) rest.push_back(file.c_str());
     arguments.commandLine = BuildCommandLine(static_cast<int>(rest.size()), rest.data());
     return arguments;
 }
 
 const char* ProgramUsage() {
-    return "Usage: pawnwise [--zoom N] [FILE.pgn | BOOK.gbk]\n"
+    return "Usage: pawnwise [--zoom N] [FILE.pgn] [BOOK.gbk]\n"
            "Plays chess against the Zugwerk engine.\n"
            "\n"
            "  FILE.pgn    open the first game of the file\n"
@@ -275,6 +307,7 @@ const char* ProgramUsage() {
            "  --zoom N    show each pixel of the 240-pixel-wide screen N times (1 to 8)\n"
            "  --help      show this text\n"
            "\n"
+           "A second start hands its files to the program that runs already.\n"
            "For tests: PAWNWISE_PROGRAM_FOLDER names the folder to take the engine\n"
            "(Zugwerk.pge), the bitmaps, the sounds and the help from.\n";
 }

@@ -49,9 +49,11 @@ struct CProgramArguments {
     CByteString commandLine;
     int zoom = 0;  // 0: chosen from the screen
     bool help = false;
-    CByteString error;  // what was wrong with the options, empty when nothing
+    bool hasGame = false, hasBook = false;
+    CByteString error;  // what was wrong with the arguments, empty when nothing
 };
-// Reads --zoom N, --help and the rest (argv[1] ...), which becomes the command line.
+// Reads --zoom N, --help and at most one FILE.pgn and one BOOK.gbk, which become the command
+// line with their absolute paths; anything else is an error.
 CProgramArguments ParseProgramArguments(int argc, const char* const* argv);
 const char* ProgramUsage();
 // main(): the options, the platform, the application state, the entry point.

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "../TempHome.h"
 #include "platform/Registry.h"
 #include "settings/ProgramOptions.h"
@@ -26,6 +30,9 @@ TEST_F(CommandLine, BookAndGamePathsComeOutOfTheText) {
         {"\"a.GBK\"", nullptr, ""},
         {"\"a.txt\"", nullptr, ""},
         {"", nullptr, ""},
+        // Both arguments of `pawnwise big.pgn book.gbk`, in either order.
+        {"\"/g/big.pgn\" \"/b/book.gbk\"", "/b/book.gbk", "/g/big.pgn"},
+        {"\"/b/my book.gbk\" \"/g/big.pgn\"", "/b/my book.gbk", "/g/big.pgn"},
     };
     for (const auto& c : cases) {
         CRegistrySettings settings(RegistryCurrentUser(), ProgramSettingsKey);
@@ -57,6 +64,27 @@ TEST(ProgramArguments, OptionsAreTakenOutAndTheRestQuoted) {
     EXPECT_EQ(ParseProgramArguments(2, equals).zoom, 2);
     const char* none[] = {"pawnwise"};
     EXPECT_EQ(ParseProgramArguments(1, none).commandLine, "");
+}
+
+TEST(ProgramArguments, AGameAndABookAreKeptWithAbsolutePathsAndAnythingElseIsRefused) {
+    const std::string here = std::filesystem::current_path().string();
+    const char* both[] = {"pawnwise", "big.pgn", "books/../book.gbk"};
+    CProgramArguments arguments = ParseProgramArguments(3, both);
+    EXPECT_TRUE(arguments.error.IsEmpty()) << arguments.error.c_str();
+    const std::string expected = "\"" + here + "/big.pgn\" \"" + here + "/book.gbk\"";
+    EXPECT_EQ(arguments.commandLine, expected.c_str());
+
+    const std::vector<std::vector<const char*>> refused = {
+        {"pawnwise", "notes.txt"},      {"pawnwise", "a.pgn", "b.pgn"},
+        {"pawnwise", "a.gbk", "b.gbk"}, {"pawnwise", "a.pgn", "extra"},
+        {"pawnwise", "--verbose"},      {"pawnwise", "say\"hi\".pgn"},
+        {"pawnwise", "A.PGN"},
+    };
+    for (const auto& r : refused) {
+        const CProgramArguments refusal =
+            ParseProgramArguments(static_cast<int>(r.size()), r.data());
+        EXPECT_FALSE(refusal.error.IsEmpty()) << r.back();
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/ui/Services.h"
 #include "shell/Autosave.h"
 #include "shell/CommandIds.h"
+#include "shell/CommandLine.h"
 #include "shell/SearchControl.h"
 
 namespace {
@@ -159,6 +160,22 @@ TEST_F(Program, APgnOnTheCommandLineBecomesTheCurrentGame) {
     EXPECT_EQ(ply, 4);
     EXPECT_EQ(white, "Anna");
     EXPECT_EQ(whiteTime, 1500u);
+
+    // A game and a book: both are taken.
+    const std::filesystem::path book = home / "book.gbk";
+    line += " \"";
+    line += book.c_str();
+    line += "\"";
+    ply = 0;
+    CByteString stored;
+    EXPECT_EQ(RunProgram(line,
+                         [&] {
+                             ply = AppState().plyCounter;
+                             AppState().settings->GetString(BookFileNameValue, stored);
+                         }),
+              0);
+    EXPECT_EQ(ply, 4);
+    EXPECT_EQ(stored, book.c_str());
 
     CModalAnswerer answerer;
     EXPECT_EQ(RunProgram(CByteString("\"/nowhere/missing.pgn\"")), 0);
