@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -95,26 +97,151 @@ bool ResolveKey(RegistryKey root, const char* path, CRegistryKey& key) {
     return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& text, int& error) {
+// What a key file may be at most. The program's settings take a few hundred bytes; a file
+// far beyond that is no settings file (or a damaged one) and is set aside unread.
+constexpr std::uint64_t MaxKeyFileBytes = 1024 * 1024;
+
+// What the store had to tell the user (a key file set aside or refused), until the program
+// takes it to show it.
+std::string notices;
+std::mutex mutex;  // the cache and the notices
+
+void AddNotice(const std::string& text) {
+    if (notices.find(text) != std::string::npos) return;  // once per file and cause
+    if (!notices.empty()) notices += "\n\n";
+    notices += text;
+}
+
+// The parsed key files, each with what identified the file when it was read, so that a
+// file is read and parsed once however many values are asked for, and again only when it
+// changed (another program wrote it, a person edited it).
+struct CCachedKeyFile {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    struct timespec modified {};
+    struct timespec changed {};
+    // File times are coarse: a second change within the same tick can keep them and the
+    // size. So a file read shortly after it changed is read again next time; one that this
+    // store wrote itself is known.
+    bool trusted = false;
+    CRegistryFile file;
+};
+std::map<std::string, CCachedKeyFile> cache;
+std::uint64_t keyFileReads = 0;
+std::uint64_t keyFileWrites = 0;
+
+bool SameFile(const CCachedKeyFile& cached, const struct stat& info) {
+    return cached.device == info.st_dev && cached.inode == info.st_ino &&
+           cached.size == info.st_size && cached.modified.tv_sec == info.st_mtim.tv_sec &&
+           cached.modified.tv_nsec == info.st_mtim.tv_nsec &&
+           cached.changed.tv_sec == info.st_ctim.tv_sec &&
+           cached.changed.tv_nsec == info.st_ctim.tv_nsec;
+}
+
+void Remember(const std::string& path, const struct stat& info, CRegistryFile file, bool trusted) {
+    CCachedKeyFile& cached = cache[path];
+    cached.trusted = trusted;
+    cached.device = info.st_dev;
+    cached.inode = info.st_ino;
+    cached.size = info.st_size;
+    cached.modified = info.st_mtim;
+    cached.changed = info.st_ctim;
+    cached.file = std::move(file);
+}
+
+// Moves an oversized key file out of the way under a name of its own, never over another
+// file; the name it got, or empty when it could not be moved.
+std::string SetAside(const std::string& path) {
+    for (int i = 0; i < 10; ++i) {
+        std::string aside = path + ".damaged";
+        if (i > 0) aside += static_cast<char>('0' + i);
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+            return aside;
+        if (errno != EEXIST) break;
+    }
+    return std::string();
+}
+
+std::string NotRegularNotice(const std::string& path) {
+    return "The settings file " + path +
+           " is not a regular file. The program starts with its default settings and does "
+           "not save them.";
+}
+
+// Reads the key file at path into file, through the cache. A missing file fails with
+// ENOENT. A file that is no regular file (a pipe or a device would block or never end) is
+// not read: it fails with EINVAL and is reported. A file above the size limit is damaged:
+// it is set aside, reported, and reads as missing. Called with the mutex held.
+bool ReadKeyFile(const std::string& path, const CRegistryFile*& file, int& error) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        error = errno;
+        cache.erase(path);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        AddNotice(NotRegularNotice(path));
+        error = EINVAL;
+        return false;
+    }
+    auto found = cache.find(path);
+    if (found != cache.end() && found->second.trusted && SameFile(found->second, info)) {
+        file = &found->second.file;
+        return true;
+    }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         error = errno;
         return false;
     }
-    text.clear();
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = errno;
-            ::close(fd);
-            return false;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        AddNotice(NotRegularNotice(path));
+        error = EINVAL;
+        return false;
+    }
+    // Read in one go up to one byte past the limit, so that a file growing meanwhile is
+    // still caught and no read is ever unbounded.
+    std::string text;
+    bool tooLarge = static_cast<std::uint64_t>(info.st_size) > MaxKeyFileBytes;
+    if (!tooLarge) {
+        text.resize(static_cast<std::size_t>(info.st_size) + 1);
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                error = errno;
+                ::close(fd);
+                return false;
+            }
+            if (n == 0) break;
+            done += static_cast<std::size_t>(n);
+            if (done > MaxKeyFileBytes) break;
         }
-        if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
+        text.resize(done);
+        tooLarge = done > MaxKeyFileBytes;
     }
     ::close(fd);
+    if (tooLarge) {
+        cache.erase(path);
+        const std::string aside = SetAside(path);
+        char size[32];
+        std::snprintf(size, sizeof size, "%lld", static_cast<long long>(info.st_size));
+        AddNotice("The settings file " + path + " is damaged: it is far too large (" + size +
+                  " bytes). " +
+                  (aside.empty() ? std::string("It is left alone and not read")
+                                 : "It was set aside as " + aside) +
+                  "; the program starts with its default settings.");
+        error = aside.empty() ? EFBIG : ENOENT;
+        return false;
+    }
+    ++keyFileReads;
+    constexpr time_t SettledSeconds = 2;
+    Remember(path, info, CRegistryFile::Parse(text),
+             ::time(nullptr) - info.st_mtim.tv_sec > SettledSeconds);
+    file = &cache[path].file;
     return true;
 }
 
@@ -169,6 +296,8 @@ std::int32_t ReplaceFile(const std::string& path, const std::string& text) {
         target = real;
         std::free(real);
     }
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0 && !S_ISREG(old.st_mode)) return RegistryAccessDenied;
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
 
@@ -179,7 +308,6 @@ std::int32_t ReplaceFile(const std::string& path, const std::string& text) {
     if (fd < 0) return ErrorFromErrno(errno);
     temporary = name.data();
 
-    struct stat old {};
     if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
 
     bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
@@ -192,6 +320,13 @@ std::int32_t ReplaceFile(const std::string& path, const std::string& text) {
     }
     SyncFolder(folder);
     RemoveStaleTemporaries(folder, target.substr(slash + 1));
+    struct stat now {};
+    if (::stat(path.c_str(), &now) == 0) {
+        Remember(path, now, CRegistryFile::Parse(text), true);
+    } else {
+        cache.erase(path);
+    }
+    ++keyFileWrites;
     return RegistrySuccess;
 }
 
@@ -205,18 +340,6 @@ std::string NewKeyFileText(const char* path) {
            "<bytes>\n";
 }
 
-bool LoadKeyFile(const CRegistryKey& key, CRegistryFile& file, std::int32_t& status) {
-    std::string text;
-    int error = 0;
-    if (!ReadWholeFile(key.file, text, error)) {
-        status = ErrorFromErrno(error);
-        return false;
-    }
-    file = CRegistryFile::Parse(text);
-    status = RegistrySuccess;
-    return true;
-}
-
 }  // namespace
 
 RegistryKey RegistryCurrentUser() {
@@ -227,8 +350,12 @@ std::int32_t RegistryOpenKey(RegistryKey root, const char* path, RegistryKey* ke
     if (key == nullptr) return RegistryInvalidParameter;
     CRegistryKey resolved;
     if (!ResolveKey(root, path, resolved)) return RegistryInvalidParameter;
-    if (!resolved.predefined && !Exists(resolved.file, false) && !Exists(resolved.folder, true)) {
-        return RegistryNotFound;
+    if (!resolved.predefined && !Exists(resolved.file, false)) {
+        if (::access(resolved.file.c_str(), F_OK) == 0) {
+            std::lock_guard<std::mutex> lock(mutex);
+            AddNotice(NotRegularNotice(resolved.file));
+        }
+        if (!Exists(resolved.folder, true)) return RegistryNotFound;
     }
     resolved.writable = false;
     *key = new CRegistryKey(resolved);
@@ -246,7 +373,11 @@ std::int32_t RegistryCreateKey(RegistryKey root, const char* path, RegistryKey* 
         const std::string parent = resolved.file.substr(0, resolved.file.rfind('/'));
         if (!CreateFolders(parent.c_str(), 0777)) return ErrorFromErrno(errno);
         if (!Exists(resolved.file, false)) {
-            if (::access(resolved.file.c_str(), F_OK) == 0) return RegistryAccessDenied;
+            std::lock_guard<std::mutex> lock(mutex);
+            if (::access(resolved.file.c_str(), F_OK) == 0) {
+                AddNotice(NotRegularNotice(resolved.file));
+                return RegistryAccessDenied;
+            }
             const std::int32_t status = ReplaceFile(resolved.file, NewKeyFileText(path));
             if (status != RegistrySuccess) return status;
         }
@@ -266,10 +397,11 @@ std::int32_t RegistryQueryValue(RegistryKey key, const char* name, std::uint32_t
                                 std::uint32_t* size) {
     if (key == nullptr || name == nullptr || size == nullptr) return RegistryInvalidParameter;
     if (key->file.empty()) return RegistryNotFound;
-    CRegistryFile file;
-    std::int32_t status;
-    if (!LoadKeyFile(*key, file, status)) return status;
-    const CRegistryFileLine* value = file.Find(name);
+    std::lock_guard<std::mutex> lock(mutex);
+    const CRegistryFile* file = nullptr;
+    int error = 0;
+    if (!ReadKeyFile(key->file, file, error)) return ErrorFromErrno(error);
+    const CRegistryFileLine* value = file->Find(name);
     if (value == nullptr) return RegistryNotFound;
     if (value->bytes.size() > UINT32_MAX) return RegistryMoreData;
     const auto needed = static_cast<std::uint32_t>(value->bytes.size());
@@ -289,21 +421,59 @@ std::int32_t RegistryQueryValue(RegistryKey key, const char* name, std::uint32_t
 
 std::int32_t RegistrySetValue(RegistryKey key, const char* name, std::uint32_t type,
                               const void* data, std::uint32_t size) {
-    if (key == nullptr || name == nullptr || (data == nullptr && size > 0)) {
-        return RegistryInvalidParameter;
-    }
+    if (name == nullptr || (data == nullptr && size > 0)) return RegistryInvalidParameter;
+    CRegistryValue value;
+    value.name = name;
+    value.type = type;
+    if (size > 0) value.bytes.assign(static_cast<const char*>(data), size);
+    return RegistrySetValues(key, &value, 1);
+}
+
+std::int32_t RegistrySetValues(RegistryKey key, const CRegistryValue* values, std::size_t count) {
+    if (key == nullptr || (values == nullptr && count > 0)) return RegistryInvalidParameter;
     if (!key->writable) return RegistryAccessDenied;
     if (key->file.empty()) return RegistryInvalidParameter;
+    std::lock_guard<std::mutex> lock(mutex);
     CRegistryFile file;
-    std::string text;
+    const CRegistryFile* stored = nullptr;
     int error = 0;
-    if (ReadWholeFile(key->file, text, error)) {
-        file = CRegistryFile::Parse(text);
+    if (ReadKeyFile(key->file, stored, error)) {
+        file = *stored;
     } else if (error != ENOENT) {
         return ErrorFromErrno(error);  // an unreadable file is not overwritten blindly
     }
-    const std::string bytes =
-        size > 0 ? std::string(static_cast<const char*>(data), size) : std::string();
-    if (!file.Set(name, type, bytes)) return RegistryInvalidParameter;
-    return ReplaceFile(key->file, file.Format());
+    // A value that the file already holds as it is costs no rewrite; one that cannot be
+    // stored does not keep the others from being stored.
+    bool changed = false;
+    bool refused = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const CRegistryValue& value = values[i];
+        const CRegistryFileLine* line = file.Find(value.name);
+        if (line != nullptr && line->type == value.type && line->bytes == value.bytes) continue;
+        if (file.Set(value.name, value.type, value.bytes)) {
+            changed = true;
+        } else {
+            refused = true;
+        }
+    }
+    const std::int32_t status = changed ? ReplaceFile(key->file, file.Format()) : RegistrySuccess;
+    return status == RegistrySuccess && refused ? RegistryInvalidParameter : status;
+}
+
+bool RegistryTakeNotice(std::string& text) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (notices.empty()) return false;
+    text = std::move(notices);
+    notices.clear();
+    return true;
+}
+
+std::uint64_t RegistryKeyFileReads() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return keyFileReads;
+}
+
+std::uint64_t RegistryKeyFileWrites() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return keyFileWrites;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/RegistryFile.h"
 
@@ -43,6 +45,26 @@ std::int32_t RegistryCloseKey(RegistryKey key);
 std::int32_t RegistryQueryValue(RegistryKey key, const char* name, std::uint32_t* type, void* data,
                                 std::uint32_t* size);
 // Stores the value (RegistryTypeDword with 4 bytes, or RegistryTypeBinary) and replaces
-// the key's file. The key must have been opened with RegistryCreateKey.
+// the key's file; a value that the file holds as it is already writes nothing. The key must
+// have been opened with RegistryCreateKey.
 std::int32_t RegistrySetValue(RegistryKey key, const char* name, std::uint32_t type,
                               const void* data, std::uint32_t size);
+
+struct CRegistryValue {
+    std::string name;
+    std::uint32_t type = 0;
+    std::string bytes;
+};
+// Stores several values with one replacement of the key's file.
+std::int32_t RegistrySetValues(RegistryKey key, const CRegistryValue* values, std::size_t count);
+
+// A key file is read once and kept in memory until it changes on the disk. A file that is
+// not a regular file is neither read nor written, and one far too large to be settings is
+// set aside as damaged; both then read as missing, so the program starts with its defaults.
+// What the user must be told about that is kept here: true and the text, once, when there
+// is something to say.
+bool RegistryTakeNotice(std::string& text);
+
+// How many times a key file was read from the disk and written, for tests and benchmarks.
+std::uint64_t RegistryKeyFileReads();
+std::uint64_t RegistryKeyFileWrites();

@@ -6,7 +6,36 @@
 CRegistrySettings::CRegistrySettings(RegistryKey rootKey, const CByteString& keyPath)
     : root(rootKey), path(keyPath) {}
 
+CRegistrySettings::~CRegistrySettings() {
+    WriteHeld();
+}
+
+void CRegistrySettings::HoldWrites() {
+    holding = true;
+}
+
+int CRegistrySettings::WriteHeld() {
+    holding = false;
+    if (held.empty()) return RegistrySuccess;
+    RegistryKey key = nullptr;
+    std::int32_t status = RegistryCreateKey(root, path.c_str(), &key);
+    if (status == RegistrySuccess) {
+        status = RegistrySetValues(key, held.data(), held.size());
+        const std::int32_t closed = RegistryCloseKey(key);
+        if (status == RegistrySuccess) status = closed;
+    }
+    held.clear();
+    return status;
+}
+
 bool CRegistrySettings::Query(const CByteString& name, void* buffer, std::uint32_t& count) const {
+    for (auto value = held.rbegin(); value != held.rend(); ++value) {
+        if (!CRegistryFile::NamesEqual(value->name, name.c_str())) continue;
+        if (value->bytes.size() > count) return false;
+        if (!value->bytes.empty()) std::memcpy(buffer, value->bytes.data(), value->bytes.size());
+        count = static_cast<std::uint32_t>(value->bytes.size());
+        return true;
+    }
     RegistryKey key = nullptr;
     if (RegistryOpenKey(root, path.c_str(), &key) != RegistrySuccess) return false;
     std::uint32_t size = count;
@@ -19,6 +48,14 @@ bool CRegistrySettings::Query(const CByteString& name, void* buffer, std::uint32
 
 int CRegistrySettings::Store(const CByteString& name, std::uint32_t type, const void* bytes,
                              std::uint32_t count) {
+    if (holding) {
+        CRegistryValue value;
+        value.name = name.c_str();
+        value.type = type;
+        if (count > 0) value.bytes.assign(static_cast<const char*>(bytes), count);
+        held.push_back(std::move(value));
+        return RegistrySuccess;
+    }
     RegistryKey key = nullptr;
     const std::int32_t opened = RegistryCreateKey(root, path.c_str(), &key);
     if (opened != RegistrySuccess) return opened;

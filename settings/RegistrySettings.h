@@ -1,15 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/ByteString.h"
 #include "platform/Registry.h"
 #include "settings/Settings.h"
 
 // The settings store on the registry: every primitive value lies directly in one key below
-// a root. Nothing is kept in memory; each read opens the key, reads one value and closes it,
-// each write creates or opens the key, writes one value and closes it, so a value is stored
-// the moment it is set.
+// a root. Each read opens the key, reads one value and closes it, each write creates or
+// opens the key, writes one value and closes it, so a value is stored the moment it is set;
+// only between HoldWrites and WriteHeld (the exit sequence) are values kept here and then
+// written together. Holding values that were not written yet, the destructor writes them.
 //   Int    a dword, 4 bytes
 //   Double binary, the 8 bytes of the IEEE 754 double in little-endian order
 //   String binary, the text's bytes without a terminator; read back up to its first zero byte
@@ -30,6 +32,10 @@ class CRegistrySettings final : public CSettings {
     int SetString(const CByteString& name, const CByteString& value) override;
     int SetBinary(const CByteString& name, const void* bytes, std::uint32_t count) override;
 
+    void HoldWrites() override;
+    int WriteHeld() override;
+    ~CRegistrySettings() override;
+
     static constexpr std::uint32_t MaxStringBytes = 1024;
 
   private:
@@ -40,4 +46,6 @@ class CRegistrySettings final : public CSettings {
 
     RegistryKey root;
     CByteString path;
+    bool holding = false;
+    std::vector<CRegistryValue> held;
 };

@@ -45,4 +45,11 @@ class CSettings {
     virtual void SetDoubleList(const CByteString& name, int count, const double* values) final;
     // An element must not contain a double quote: there is no escaping.
     virtual void SetStringList(const CByteString& name, int count, const CByteString* values) final;
+
+    // From HoldWrites on, the setters keep their values in memory (reads see them) until
+    // WriteHeld stores them all at once, so that saving many values costs one write of the
+    // store. WriteHeld returns 0 or the store's error code. A store that writes nothing
+    // slowly may ignore both.
+    virtual void HoldWrites() {}
+    virtual int WriteHeld() { return 0; }
 };

@@ -24,7 +24,11 @@ CAppState::CAppState()
 }
 
 CAppState::~CAppState() {
+    // The options (and the level values held since the clean-up) go to the store in one
+    // write, not one rewrite of the settings file per value.
+    settings->HoldWrites();
     SaveOptions();
+    settings->WriteHeld();
     game.reset();
     currentNode = nullptr;
     settings.reset();

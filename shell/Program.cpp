@@ -17,6 +17,7 @@
 #include "game/GameNode.h"
 #include "pgn/PgnReader.h"
 #include "platform/Paths.h"
+#include "platform/Registry.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Services.h"
 #include "shell/AppState.h"
@@ -187,6 +188,9 @@ bool Initialise(const CByteString& commandLine) {
     Step("window shown");
     window.Window()->Show();
     window.Window()->UpdateNow();
+    // A settings file that was set aside or refused while the options were read.
+    std::string notice;
+    if (RegistryTakeNotice(notice)) ShowMessage(window.Window(), notice.c_str());
 
     Step("reader and database");
     program.reader = std::make_unique<CPgnReader>();
@@ -227,6 +231,8 @@ void CleanUp() {
         program.mainWindow->Window()->KillTimer(PanelTimerId);
     if (HasAppState() && program.levelsLoaded) {
         Step("levels saved");
+        // Held, and written together with the options when the application state goes.
+        AppState().settings->HoldWrites();
         AppState().level.SaveLevel(*AppState().settings);
     }
     program.levelsLoaded = false;

@@ -1,8 +1,11 @@
+#include <sys/stat.h>
+
 #include <QTimer>
 #include <cstring>
 
 #include "ProgramFixture.h"
 #include "game/Game.h"
+#include "platform/Registry.h"
 #include "platform/ui/Services.h"
 #include "shell/Autosave.h"
 #include "shell/CommandIds.h"
@@ -181,6 +184,67 @@ TEST_F(Program, APgnOnTheCommandLineBecomesTheCurrentGame) {
     EXPECT_EQ(RunProgram(CByteString("\"/nowhere/missing.pgn\"")), 0);
     ASSERT_EQ(answerer.seen.size(), 1u);
     EXPECT_NE(answerer.seen[0].find("/nowhere/missing.pgn"), std::string::npos);
+}
+
+std::filesystem::path SettingsFile(const std::filesystem::path& config) {
+    return config / "software/Kelvarin/PawnwiseZorav/Settings.conf";
+}
+
+// Exit writes the settings (options and levels) in one replacement of the file, not one
+// fsync'd rewrite per value; only the autosave's counter has a write of its own.
+TEST_F(Program, ExitWritesTheSettingsOnce) {
+    std::uint64_t beforeExit = 0;
+    ASSERT_EQ(RunProgram(CByteString(),
+                         [&] {
+                             AppState().autoAnswer = false;
+                             AppState().boardFlipped = true;
+                             AppState().animationSpeed = 3;
+                             beforeExit = RegistryKeyFileWrites();
+                         }),
+              0);
+    state.reset();
+    EXPECT_LE(RegistryKeyFileWrites() - beforeExit, 2u);
+    const std::string text = ReadText(SettingsFile(config));
+    for (const char* line : {"\nIDM_FLIP_BOARD = dword 1\n", "\nIDC_CBANIMATION = dword 3\n",
+                             "\nIDC_CBAUTOANSWER = dword 0\n", "\nLEVEL_MODE = dword "}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    }
+}
+
+// A settings file far too large to be one is set aside; a pipe or a link to a device is
+// left alone. Either way the program starts at once with its defaults and says why.
+TEST_F(Program, ASettingsFileThatIsHugeOrNoFileGivesDefaultsAndAMessage) {
+    const std::filesystem::path file = SettingsFile(config);
+    std::filesystem::create_directories(file.parent_path());
+    for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(kind);
+        std::filesystem::remove(file);
+        std::filesystem::remove(file.string() + ".damaged");
+        if (kind == 0) {
+            WriteText(file, "IDM_FLIP_BOARD = dword 1\n" + std::string(8 << 20, '#') + "\n");
+        } else if (kind == 1) {
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_symlink("/dev/zero", file);
+        }
+        state.reset();
+        state = std::make_unique<CAppState>();
+        CModalAnswerer answerer;
+        bool flipped = true;
+        EXPECT_EQ(RunProgram(CByteString(), [&] { flipped = AppState().boardFlipped; }), 0);
+        EXPECT_FALSE(flipped);
+        ASSERT_EQ(answerer.seen.size(), 1u);
+        EXPECT_EQ(answerer.seen[0].rfind("The settings file " + file.string(), 0), 0u)
+            << answerer.seen[0];
+        if (kind == 0) {
+            EXPECT_TRUE(std::filesystem::exists(file.string() + ".damaged"));
+            EXPECT_TRUE(std::filesystem::is_regular_file(file));  // a fresh one, at exit
+        } else {
+            EXPECT_EQ(
+                kind == 1 ? std::filesystem::is_fifo(file) : std::filesystem::is_symlink(file),
+                true);
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/Registry.h"
 #include "tests/TempHome.h"
@@ -216,4 +218,87 @@ TEST_F(Registry, AWriterKilledMidWriteLeavesTheOldOrTheNewFile) {
         EXPECT_NE(file.Find("Tail"), nullptr) << "round " << round;
         EXPECT_EQ(file.lines.size(), 4u) << "round " << round;  // two comments, two values
     }
+}
+
+// A file far too large to be settings (a 92 MB one made every start and exit take seconds)
+// is set aside unread, reads as missing and is reported once; the next write starts afresh.
+TEST_F(Registry, AnAbsurdlyLargeKeyFileIsSetAsideAndReported) {
+    std::string notice;
+    RegistryTakeNotice(notice);  // nothing left from elsewhere
+    std::string text = "V = dword 5\n";
+    text += std::string(2 * 1024 * 1024, '#');
+    text += "\n";
+    WriteText(KeyFile(), text);
+    EXPECT_EQ(Get("V"), "<missing>");
+    const fs::path aside = KeyFile().string() + ".damaged";
+    EXPECT_FALSE(fs::exists(KeyFile()));
+    EXPECT_EQ(fs::file_size(aside), text.size());
+    ASSERT_TRUE(RegistryTakeNotice(notice));
+    EXPECT_NE(notice.find("The settings file " + KeyFile().string() + " is damaged"),
+              std::string::npos)
+        << notice;
+    EXPECT_NE(notice.find("set aside as " + aside.string()), std::string::npos) << notice;
+    EXPECT_FALSE(RegistryTakeNotice(notice));
+    ASSERT_EQ(Set("W", RegistryTypeBinary, "x"), 0);
+    EXPECT_EQ(Get("W"), "x");
+    EXPECT_EQ(Get("V"), "<missing>");
+}
+
+// A pipe would block every start, a link to /dev/urandom would fill the memory: what is no
+// regular file is neither read nor written, and the user is told.
+TEST_F(Registry, AKeyFileThatIsNoRegularFileIsNeitherReadNorWritten) {
+    std::string notice;
+    RegistryTakeNotice(notice);
+    fs::create_directories(KeyFile().parent_path());
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "pipe" : "link to /dev/urandom");
+        fs::remove(KeyFile());
+        if (pipe) {
+            ASSERT_EQ(::mkfifo(KeyFile().c_str(), 0600), 0);
+        } else {
+            fs::create_symlink("/dev/urandom", KeyFile());
+        }
+        EXPECT_EQ(Get("V"), "<missing>");
+        EXPECT_NE(Set("V", RegistryTypeBinary, "x"), 0);
+        EXPECT_EQ(pipe ? fs::is_fifo(KeyFile()) : fs::is_symlink(KeyFile()), true);
+        ASSERT_TRUE(RegistryTakeNotice(notice));
+        EXPECT_EQ(notice, "The settings file " + KeyFile().string() +
+                              " is not a regular file. The program starts with its default "
+                              "settings and does not save them.");
+    }
+    fs::remove(KeyFile());
+}
+
+// However many values are read, the file is read once, and again only once it changed;
+// several values are stored with one write.
+TEST_F(Registry, TheKeyFileIsReadOnceAndSeveralValuesAreWrittenAtOnce) {
+    std::string text;
+    for (int i = 0; i < 50; ++i)
+        text += "V" + std::to_string(i) + " = dword " + std::to_string(i) + "\n";
+    WriteText(KeyFile(), text);
+    fs::last_write_time(KeyFile(), fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const std::uint64_t reads = RegistryKeyFileReads();
+    for (int i = 0; i < 50; ++i) {
+        const std::string name = "V" + std::to_string(i);
+        const std::int32_t value = i;
+        EXPECT_EQ(Get(name.c_str()), std::string(reinterpret_cast<const char*>(&value), 4));
+    }
+    EXPECT_EQ(RegistryKeyFileReads(), reads + 1);
+    WriteText(KeyFile(), "V0 = dword 77\n");
+    fs::last_write_time(KeyFile(), fs::file_time_type::clock::now() - std::chrono::hours(1));
+    EXPECT_EQ(Get("V0"), std::string("M\0\0\0", 4));
+
+    const std::uint64_t writes = RegistryKeyFileWrites();
+    std::vector<CRegistryValue> values;
+    for (int i = 0; i < 20; ++i)
+        values.push_back({"W" + std::to_string(i), RegistryTypeBinary, "x"});
+    RegistryKey key = nullptr;
+    ASSERT_EQ(RegistryCreateKey(RegistryCurrentUser(), KeyPath, &key), 0);
+    EXPECT_EQ(RegistrySetValues(key, values.data(), values.size()), 0);
+    // The same values again change nothing and write nothing.
+    EXPECT_EQ(RegistrySetValues(key, values.data(), values.size()), 0);
+    RegistryCloseKey(key);
+    EXPECT_EQ(RegistryKeyFileWrites(), writes + 1);
+    EXPECT_EQ(Get("W19"), "x");
+    EXPECT_EQ(Get("V0"), std::string("M\0\0\0", 4));
 }

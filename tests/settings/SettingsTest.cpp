@@ -283,3 +283,41 @@ TEST_F(Settings, AHandWrittenFileWithWrongTypesReadsWithoutHarm) {
     EXPECT_EQ(text, "A");
     EXPECT_FALSE(store.GetInt("LEVEL_MODE", number));
 }
+
+// Held writes: the values are read back at once, reach the file together in one write, and
+// a store that goes away holding values writes them.
+TEST_F(Settings, HeldWritesAreReadBackAndStoredTogether) {
+    ASSERT_EQ(store.SetInt("Before", 1), 0);
+    const std::string before = ReadText(KeyFile());
+    const std::uint64_t writes = RegistryKeyFileWrites();
+    store.HoldWrites();
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(store.SetInt(("Held" + std::to_string(i)).c_str(), i), 0);
+    EXPECT_EQ(store.SetString("Text", "abc"), 0);
+    EXPECT_EQ(store.SetString("Text", "abcd"), 0);
+    std::int32_t value = -1;
+    EXPECT_TRUE(store.GetInt("held11", value));
+    EXPECT_EQ(value, 11);
+    CByteString text;
+    EXPECT_TRUE(store.GetString("Text", text));
+    EXPECT_STREQ(text.c_str(), "abcd");
+    EXPECT_EQ(ReadText(KeyFile()), before);
+    EXPECT_EQ(RegistryKeyFileWrites(), writes);
+    EXPECT_EQ(store.WriteHeld(), 0);
+    EXPECT_EQ(RegistryKeyFileWrites(), writes + 1);
+    EXPECT_NE(ReadText(KeyFile()).find("Held11 = dword 11\nText = binary \"abcd\"\n"),
+              std::string::npos)
+        << ReadText(KeyFile());
+    // Not holding any more: a value is stored at once.
+    EXPECT_EQ(store.SetInt("After", 2), 0);
+    EXPECT_EQ(RegistryKeyFileWrites(), writes + 2);
+
+    {
+        CRegistrySettings other(RegistryCurrentUser(), KeyPath);
+        other.HoldWrites();
+        other.SetInt("Last", 3);
+    }
+    CRegistrySettings again(RegistryCurrentUser(), KeyPath);
+    EXPECT_TRUE(again.GetInt("Last", value));
+    EXPECT_EQ(value, 3);
+}
