@@ -1,6 +1,7 @@
 // Indexing and complete reading of PGN on one core, over a corpus of 20,000 generated
 // games written to a temporary file (not kept). Goals: indexing at 100 MB/s or more, and
-// reading at least 20,000 games per second.
+// reading at least 20,000 games per second. Also one game with very many tags, indexed:
+// the time grows linearly with their number (80,000 tags once took 18.7 s).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -88,5 +89,33 @@ void BM_ReadCorpus(benchmark::State& state) {
         benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ReadCorpus)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One game with state.range(0) tags; the time per tag must stay flat as the count grows.
+void BM_IndexManyTags(benchmark::State& state) {
+    const std::int64_t tags = state.range(0);
+    char name[] = "/tmp/pawnwise-tags-XXXXXX";
+    const int fd = ::mkstemp(name);
+    std::FILE* out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (out == nullptr) {
+        state.SkipWithError("could not write the file");
+        return;
+    }
+    std::fputs("[Event \"many tags\"]\n", out);
+    for (std::int64_t i = 0; i < tags; ++i)
+        std::fprintf(out, "[Tag%lld \"v\"]\n", static_cast<long long>(i));
+    std::fputs("\n1. e4 e5 *\n", out);
+    std::fclose(out);
+    for (auto _ : state) {
+        CPgnReader reader;
+        CDatabase db(&reader);
+        if (!db.Open(name) || db.GetIndex().Count() != 1) {
+            state.SkipWithError("the game was not indexed");
+            break;
+        }
+    }
+    ::unlink(name);
+    state.SetItemsProcessed(state.iterations() * tags);
+}
+BENCHMARK(BM_IndexManyTags)->Arg(10000)->Arg(80000)->Arg(640000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -103,6 +103,16 @@ void CGame::SetRoot(CGameNode* node) {
 
 std::int32_t CGame::FindTag(const char* name) const {
     const std::size_t length = std::strlen(name);
+    // A plain search while the tags are few, as in nearly every game.
+    constexpr std::int32_t MostTagsSearched = 32;
+    if (tags.Count() > MostTagsSearched) {
+        for (; tagsIndexed < tags.Count(); ++tagsIndexed) {
+            const CByteString& tagName = tags[tagsIndexed].name;
+            tagIndex.emplace(std::string(tagName.c_str(), tagName.length), tagsIndexed);
+        }
+        const auto found = tagIndex.find(std::string(name, length));
+        return found == tagIndex.end() ? -1 : found->second;
+    }
     for (std::int32_t i = 0; i < tags.Count(); ++i) {
         const CByteString& tagName = tags[i].name;
         if (tagName.length == length && tagName.data[0] == name[0] &&

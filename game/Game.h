@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <unordered_map>
 
 #include "base/ByteString.h"
 #include "game/GameNode.h"
@@ -78,6 +80,11 @@ class CGame {
     bool writeNags;
     bool writeGlyphs;
     CGrowArray<CTag> tags;
+    // For games with many tags: the first index of each name among the first tagsIndexed
+    // tags, so that looking a tag up (and so reading a tag section) stays linear in the
+    // number of tags. Tags are only ever appended, so the index only grows.
+    mutable std::unordered_map<std::string, std::int32_t> tagIndex;
+    mutable std::int32_t tagsIndexed = 0;
     // Writer state, meaningful only while a text is being produced.
     std::int32_t column;
     bool needMoveNumber;

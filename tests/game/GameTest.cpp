@@ -47,6 +47,29 @@ TEST(Game, SetTagAppendsNewNamesAndKeepsPlaces) {
     EXPECT_EQ(game.Tags().Count(), 9);  // GetTag of an absent name adds nothing
 }
 
+// Past a few dozen tags the look-up goes through an index; it must answer as the plain
+// search does: the first tag of a name, a later SetTag changing that one in its place, and
+// names that differ in case or length kept apart.
+TEST(Game, ManyTagsAreFoundAsFewAre) {
+    CGame game;
+    for (int i = 0; i < 5000; ++i) {
+        game.SetTag(("T" + std::to_string(i)).c_str(), std::to_string(i).c_str());
+        if (i == 100) game.SetWhite("Early");
+    }
+    game.SetTag("T7", "seven");
+    game.SetTag("t7", "other");
+    game.SetTag("T70000", "long");
+    EXPECT_EQ(game.Tags().Count(), 7 + 5000 + 2);
+    EXPECT_EQ(game.GetTag("T7"), "seven");
+    EXPECT_EQ(game.Tags()[7 + 7].value, "seven");
+    EXPECT_EQ(game.GetTag("t7"), "other");
+    EXPECT_EQ(game.GetTag("T4999"), "4999");
+    EXPECT_EQ(game.GetTag("T70000"), "long");
+    EXPECT_EQ(game.GetTag("T5000"), "");
+    EXPECT_EQ(game.GetWhite(), "Early");
+    EXPECT_EQ(game.TagValue("Result"), "*");
+}
+
 TEST(Game, TagNamesExcept) {
     CGame game;
     CStringList shown;
