@@ -36,6 +36,7 @@ namespace {
 struct CProgram {
     CByteString programFolder;
     CByteString gamePath;
+    CByteString handedGame;  // from a later start, waiting to be loaded
     std::unique_ptr<CMainWindow> mainWindow;
     std::unique_ptr<CPgnReader> reader;
     std::unique_ptr<CDatabase> database;
@@ -62,18 +63,18 @@ CByteString FindProgramFolder() {
     return folder;
 }
 
-// A .pgn file named on the command line becomes the current game: its first game, with the
-// thinking times taken out of its comments.
-void LoadCommandLineGame() {
-    if (program.gamePath.IsEmpty() || !program.database) return;
+// The first game of a .pgn file becomes the current game, with the thinking times taken
+// out of its comments; with autosaveFirst the game it replaces is kept in the ring first.
+void LoadGameFile(const CByteString& path, bool autosaveFirst) {
+    if (path.IsEmpty() || !program.database || !program.mainWindow) return;
     CGame* game = nullptr;
-    if (program.database->Open(program.gamePath.c_str())) game = program.database->GameAt(0);
+    if (program.database->Open(path.c_str())) game = program.database->GameAt(0);
     if (game == nullptr) {
         std::int32_t code = 0;
         CByteString text;
         program.database->GetError(&code, &text);
         CByteString message("Couldn't load a game from ");
-        message += program.gamePath;
+        message += path;
         if (!text.IsEmpty()) {
             message += ": ";
             message += text;
@@ -83,7 +84,39 @@ void LoadCommandLineGame() {
     }
     CTakeTimeStamps take;
     game->Walk(take);
+    if (autosaveFirst) Autosave();
     InstallGame(game);
+}
+
+void LoadCommandLineGame() {
+    LoadGameFile(program.gamePath, false);
+}
+
+constexpr unsigned HandedGameRetryMilliseconds = 100;
+
+// A game that a later start handed over is loaded once no dialog is open and no piece is
+// moving, as if the user had loaded it.
+void LoadHandedGame() {
+    if (program.handedGame.IsEmpty() || !program.mainWindow) return;
+    if (AppState().dialogOpen || program.mainWindow->IsAnimationRunning()) {
+        program.mainWindow->PostTask(LoadHandedGame, HandedGameRetryMilliseconds);
+        return;
+    }
+    const CByteString path = program.handedGame;
+    program.handedGame = "";
+    LoadGameFile(path, true);
+    program.mainWindow->InvalidateWindow(true);
+}
+
+// The files of a later start: the book is taken at once, the game as soon as it can be.
+void OpenHandedFiles(const char* request, void*) {
+    if (!HasAppState()) return;
+    CByteString gamePath;
+    ApplyCommandLine(CByteString(request), *AppState().settings, gamePath);
+    if (gamePath.IsEmpty()) return;
+    program.handedGame = gamePath;
+    // Before the window is up, Initialise takes it at its end.
+    if (program.mainWindow && program.levelsLoaded) program.mainWindow->PostTask(LoadHandedGame, 0);
 }
 
 bool LoadEngine() {
@@ -218,6 +251,7 @@ bool Initialise(const CByteString& commandLine) {
 
     window.InvalidateWindow(true);
     window.UpdateWindowNow();
+    if (!program.handedGame.IsEmpty()) window.PostTask(LoadHandedGame, 0);
     return true;
 }
 
@@ -252,11 +286,14 @@ void CleanUp() {
     }
     program.mainWindow.reset();
     program.gamePath = "";
+    program.handedGame = "";
 }
 
 int ProgramEntry(CPlatformApplication& platform, const CByteString& commandLine) {
     CSingleInstance instance;
-    if (!instance.Claim(ProgramClassName)) return OtherInstanceCode;
+    // A second start hands its files to the first.
+    if (!instance.Claim(ProgramClassName, commandLine.c_str())) return OtherInstanceCode;
+    instance.SetRequestHandler(OpenHandedFiles, nullptr);
     if (!IsMainThread()) return NoWindowSystemCode;
     singleInstance = &instance;
     if (!Initialise(commandLine)) {

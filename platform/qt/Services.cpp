@@ -75,16 +75,38 @@ struct CSingleInstance::Impl {
     QLocalServer* server = nullptr;
     QPointer<QObject> frontGuard;
     CWindow* front = nullptr;
+    RequestHandler handler = nullptr;
+    void* handlerContext = nullptr;
+
+    // What a later start sent, once it has hung up: "front", a line end, then its request.
+    void Received(const QByteArray& text) {
+        if (front != nullptr) front->BringToFront();
+        const qsizetype end = text.indexOf('\n');
+        if (end < 0 || handler == nullptr) return;
+        const QByteArray request = text.mid(end + 1);
+        if (!request.isEmpty()) handler(request.constData(), handlerContext);
+    }
 };
+
+namespace {
+
+// A request longer than this is not from our program.
+constexpr qsizetype MaxRequestBytes = 64 * 1024;
+constexpr const char* ReceivedProperty = "pawnwiseReceived";
+
+}  // namespace
 
 CSingleInstance::CSingleInstance() : impl(new Impl) {}
 
 CSingleInstance::~CSingleInstance() {
+    // Connections that end as the server goes reach nobody.
+    impl->front = nullptr;
+    impl->handler = nullptr;
     delete impl->server;
     delete impl;
 }
 
-bool CSingleInstance::Claim(const char* name) {
+bool CSingleInstance::Claim(const char* name, const char* request) {
     if (impl->server != nullptr) return true;
     // The socket lives in the user's private runtime folder when there is one; otherwise in
     // the shared temporary folder, where the user's id keeps the users apart.
@@ -96,9 +118,12 @@ bool CSingleInstance::Claim(const char* name) {
         QLocalSocket socket;
         socket.connectToServer(serverName);
         if (socket.waitForConnected(500)) {
-            socket.write("front\n");
-            socket.waitForBytesWritten(500);
+            QByteArray text("front\n");
+            if (request != nullptr) text += request;
+            socket.write(text);
+            socket.waitForBytesWritten(2000);
             socket.disconnectFromServer();
+            if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(2000);
             return false;
         }
     }
@@ -113,9 +138,20 @@ bool CSingleInstance::Claim(const char* name) {
     }
     QObject::connect(server, &QLocalServer::newConnection, server, [this, server] {
         while (QLocalSocket* client = server->nextPendingConnection()) {
-            QObject::connect(client, &QLocalSocket::disconnected, client,
-                             &QLocalSocket::deleteLater);
-            if (impl->front != nullptr) impl->front->BringToFront();
+            // The text so far travels with the connection.
+            auto take = [client] {
+                const QByteArray text =
+                    client->property(ReceivedProperty).toByteArray() + client->readAll();
+                client->setProperty(ReceivedProperty, text);
+                if (text.size() > MaxRequestBytes) client->abort();
+                return text;
+            };
+            QObject::connect(client, &QLocalSocket::readyRead, client, take);
+            QObject::connect(client, &QLocalSocket::disconnected, client, [this, client, take] {
+                const QByteArray text = take();
+                client->deleteLater();
+                if (text.size() <= MaxRequestBytes) impl->Received(text);
+            });
         }
     });
     impl->server = server;
@@ -124,4 +160,9 @@ bool CSingleInstance::Claim(const char* name) {
 
 void CSingleInstance::SetFrontWindow(CWindow* window) {
     impl->front = window;
+}
+
+void CSingleInstance::SetRequestHandler(RequestHandler handler, void* context) {
+    impl->handler = handler;
+    impl->handlerContext = context;
 }

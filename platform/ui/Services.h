@@ -26,20 +26,26 @@ class CWaitCursor {
 bool StartProcess(const char* program, const char* const* arguments, int count);
 
 // One running instance per user and name, through a local socket in the user's runtime
-// folder ($XDG_RUNTIME_DIR, else the temporary folder with the user's id in the name). Claim is
-// true when this process is the first; then a later Claim from another process brings the front
-// window of this one forward. When another process holds the name, Claim asks it to come forward
-// and is false. A socket left behind by a crashed process is cleaned away.
+// folder ($XDG_RUNTIME_DIR, else the temporary folder with the user's id in the name; only the
+// user may connect). Claim is true when this process is the first; then a later Claim from
+// another process brings the front window of this one forward and hands its request text to
+// the request handler. When another process holds the name, Claim asks it to come forward,
+// hands it the request and is false. A socket left behind by a crashed process is cleaned away.
 class CSingleInstance {
   public:
+    using RequestHandler = void (*)(const char* request, void* context);
+
     CSingleInstance();
     ~CSingleInstance();
     CSingleInstance(const CSingleInstance&) = delete;
     CSingleInstance& operator=(const CSingleInstance&) = delete;
 
-    bool Claim(const char* name);
+    // request: what a second start passes on to the first (may be null or empty).
+    bool Claim(const char* name, const char* request = nullptr);
     // The window to bring forward when another start asks (may be null).
     void SetFrontWindow(CWindow* window);
+    // Called on the main thread with the request of each later start that had one.
+    void SetRequestHandler(RequestHandler handler, void* context);
 
     struct Impl;
 

@@ -84,6 +84,43 @@ TEST_F(Program, ASecondStartEndsWithMinusOne) {
     EXPECT_TRUE(ProgramSteps().empty() || MainWindow() == nullptr);
 }
 
+TEST_F(Program, ASecondStartHandsItsGameAndBookToTheFirst) {
+    const std::filesystem::path games = home / "games.pgn";
+    WriteText(games, "[White \"Anna\"]\n[Black \"Boris\"]\n[Result \"*\"]\n\n1. e4 e5 2. Nf3 *\n");
+    const std::filesystem::path book = home / "book.gbk";
+    CByteString line("\"");
+    line += games.c_str();
+    line += "\" \"";
+    line += book.c_str();
+    line += "\"";
+    bool refused = false, waitedForDialog = false, loaded = false;
+    CByteString stored;
+    EXPECT_EQ(RunProgram(CByteString(),
+                         [&] {
+                             AppState().autoAnswer = false;
+                             PlayMoves({"d2d4"});
+                             // A dialog is open in the first: the game waits for it.
+                             AppState().dialogOpen = true;
+                             CSingleInstance second;
+                             refused = !second.Claim(ProgramClassName, line.c_str());
+                             PumpMessages(300);
+                             waitedForDialog = AppState().plyCounter == 2;
+                             AppState().dialogOpen = false;
+                             loaded = PumpUntil([] {
+                                 return AppState().game->GetWhite() == "Anna" &&
+                                        AppState().plyCounter == 4;
+                             });
+                             AppState().settings->GetString(BookFileNameValue, stored);
+                         }),
+              0);
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(waitedForDialog);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(stored, book.c_str());
+    // The game the first had is kept in the ring.
+    EXPECT_NE(ReadText(AutosaveFile()).find("1. d4"), std::string::npos);
+}
+
 TEST_F(Program, AnEngineThatCannotBeUsedEndsTheProgramWith16) {
     const std::filesystem::path broken(PAWNWISE_BROKEN_ENGINES);
     const struct {
