@@ -351,6 +351,7 @@ const char* ProgramUsage() {
            "  --help      show this text\n"
            "\n"
            "A second start hands its files to the program that runs already.\n"
+           "\n"
            "For tests: PAWNWISE_PROGRAM_FOLDER names the folder to take the engine\n"
            "(Zugwerk.pge), the bitmaps, the sounds and the help from.\n";
 }
