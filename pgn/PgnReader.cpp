@@ -258,84 +258,6 @@ void CPgnReader::ParseMoveNumber() {
     while (tokenValid && token.kind == TokenPeriod) Skip(TokenSymbol);
 }
 
-EngineMove CPgnReader::LookUpMove(const char* text) {
-    // Only texts that start like a pawn push to rank 4 or 5, or like castling, are worth
-    // normalising here; everything else goes to SanToMove at once.
-    const char c0 = text[0];
-    const bool push = c0 >= 'a' && c0 <= 'h' && (text[1] == '4' || text[1] == '5');
-    // A piece move needs a look here only with a file or rank given: three letters or
-    // digits after the piece letter (Nbd2, Nbxd2+).
-    bool piece = c0 == 'N' || c0 == 'B' || c0 == 'R' || c0 == 'Q' || c0 == 'K';
-    if (piece) {
-        int named = 0;
-        for (const char* p = text + 1; *p != '\0' && named < 4; ++p) {
-            if ((*p >= 'a' && *p <= 'h') || (*p >= '1' && *p <= '8')) ++named;
-        }
-        piece = named == 3;
-    }
-    if (!push && !piece && c0 != 'O' && c0 != 'o' && c0 != '0') return position.SanToMove(text);
-    char t[NormalizedTextSize];
-    NormalizeMoveText(text, t);
-    const bool white = position.sideToMove == 0;
-    if (piece && t[1] != '\0' && t[2] != '\0' && t[3] != '\0' && t[4] == '\0') {
-        // A piece move with its file or rank given (Nbd2, R1e2): when exactly one piece of
-        // that kind on that file or rank can go there, no other move reads as this text.
-        const Square to = SquareFromText(t + 2);
-        const bool byFile = t[1] >= 'a' && t[1] <= 'h';
-        const bool byRank = t[1] >= '1' && t[1] <= '8';
-        const std::uint8_t type = PieceFromLetter(t[0] == 'B' ? 'B' : char(t[0] - 32));
-        if (IsOnBoard(to) && (byFile || byRank) && type <= WhiteQueen) {
-            const std::uint8_t code = static_cast<std::uint8_t>(type + (white ? 0 : 8));
-            EngineMove found = NoMove;
-            int matches = 0;
-            for (int i = 0; i < 8; ++i) {
-                const int from = byFile ? (t[1] - 'a') * 16 + i : i * 16 + (t[1] - '1');
-                if (position.board[from] != code) continue;
-                EngineMove moves[MaxPieceMoves];
-                std::uint16_t count = 0;
-                position.GenerateLegalPieceMoves(static_cast<Square>(from), moves, &count);
-                for (std::uint16_t j = 0; j < count; ++j) {
-                    if (moves[j].to == to) {
-                        found = moves[j];
-                        ++matches;
-                    }
-                }
-            }
-            if (matches == 1) return found;
-        }
-        return position.SanToMove(text);
-    }
-    if (t[0] != '\0' && t[1] != '\0' && t[2] == '\0') {
-        // A double pawn step: the only pawn push that can reach an empty square with an
-        // empty square behind it. (A pawn right behind it is SanToMove's own shortcut.)
-        const Square s = SquareFromText(t);
-        if (IsOnBoard(s) && position.board[s] == Empty && (s & 15) == (white ? 3 : 4)) {
-            const int passed = white ? s - 1 : s + 1;
-            const int from = white ? s - 2 : s + 2;
-            const std::uint8_t pawn = white ? WhitePawn : BlackPawn;
-            if (position.board[passed] == Empty && position.board[from] == pawn) {
-                const EngineMove m(static_cast<Square>(from), pawn, s, Empty);
-                if (position.IsLegalMove(m, position.KingSquare(white ? WhiteKing : BlackKing)))
-                    return m;
-            }
-        }
-    } else if (std::strcmp(t, "oo") == 0 || std::strcmp(t, "ooo") == 0) {
-        // Castling is among the king's own moves; no other move is written this way.
-        const Square king = position.KingSquare(white ? WhiteKing : BlackKing);
-        if (IsOnBoard(king)) {
-            EngineMove moves[MaxPieceMoves];
-            std::uint16_t count = 0;
-            position.GenerateLegalPieceMoves(king, moves, &count);
-            const int file = t[2] == '\0' ? 6 : 2;
-            for (std::uint16_t i = 0; i < count; ++i) {
-                if ((moves[i].flags & FlagCastling) != 0 && moves[i].to / 16 == file)
-                    return moves[i];
-            }
-        }
-    }
-    return position.SanToMove(text);
-}
-
 bool CPgnReader::ParseMove() {
     ParseComment();
     if (!tokenValid || token.kind != TokenSymbol) return false;
@@ -344,7 +266,7 @@ bool CPgnReader::ParseMove() {
     // Nor does one that starts like a move number ("7e5"), which is how it would read back.
     const char* text = LookaheadText();
     const bool named = *text != '!' && *text != '?' && LeadingNumber(text) <= 0;
-    const EngineMove move = named ? LookUpMove(text) : NoMove;
+    const EngineMove move = named ? position.LookUpMove(text) : NoMove;
     if (move == NoMove) {
         Skip(TokenSymbol);
         return false;

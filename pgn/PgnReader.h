@@ -99,8 +99,6 @@ class CPgnReader : public CGameSource {
     bool ReadComment();
     bool ParseVariation();
     void ParseResult();
-    // SanToMove, with quicker answers for double pawn steps and castling.
-    EngineMove LookUpMove(const char* text);
 
     std::FILE* file;
     CGame* game;

@@ -169,6 +169,10 @@ class CPosition {
     CByteString MoveToSan(EngineMove m, bool withCheck, const EngineMove* list = nullptr,
                           std::uint16_t listCount = 0, int forceRank = 0, int forceFile = 0);
     EngineMove SanToMove(const char* text);
+    // SanToMove with quicker answers for the texts that SanToMove itself answers slowly
+    // (double pawn steps, castling, piece moves with their file or rank); the same move as
+    // SanToMove for every text.
+    EngineMove LookUpMove(const char* text);
 
     // The loose comparison of SanToMove: m against a text already normalised, with the legal
     // moves of the side to move.

@@ -26,7 +26,8 @@ EngineMove ReaderMove(const char* fen, const char* text) {
     return move;
 }
 
-// The reader's quick look-ups must find exactly the moves that SanToMove finds.
+// The reader reads moves through LookUpMove, which must find exactly the moves that
+// SanToMove finds (the rules tests compare the two on many more texts).
 TEST(MoveLookUp, AgreesWithSanToMove) {
     const struct {
         const char* fen;
@@ -41,8 +42,14 @@ TEST(MoveLookUp, AgreesWithSanToMove) {
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "O-O"},
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "0-0-0"},
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "o-o"},
-        {"r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1", "O-O"},     // no right
-        {"r3k2r/8/8/8/8/5r2/8/R3K2R w KQ - 0 1", "O-O"},  // through check
+        {"r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1", "O-O"},      // no right
+        {"r3k2r/8/8/8/8/5r2/8/R3K2R w KQ - 0 1", "O-O"},   // through check
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "Keg1"},  // castling is no king's move
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "K1xc1"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "Ke1g1"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "Ke8c8"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "Kec8"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "Kef2"},
         {"4k3/8/8/8/8/8/8/1N2KN2 w - - 0 1", "Nbd2"},
         {"4k3/8/8/8/8/8/8/1N2KN2 w - - 0 1", "Nfd2"},
         {"4k3/8/8/8/8/8/8/1N2K3 w - - 0 1", "Nbd2"},    // more than needed

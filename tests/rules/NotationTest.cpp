@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "TestSupport.h"
 
 namespace {
@@ -229,3 +232,110 @@ TEST(Notation, MoveToCoordinates) {
 }
 
 }  // namespace
+
+namespace {
+
+bool IsLegal(CPosition& position, EngineMove m) {
+    EngineMove moves[MaxMoves];
+    std::uint16_t count = 0;
+    position.GenerateLegalMoves(moves, &count);
+    for (std::uint16_t i = 0; i < count; ++i) {
+        if (moves[i] == m) return true;
+    }
+    return false;
+}
+
+// The texts a reader meets for the moves of a position, and many that name nothing: every
+// legal move in every spelling, piece letters with a file or rank, castling texts and
+// malformed ones.
+std::vector<std::string> TextsFor(CPosition& position) {
+    std::vector<std::string> texts;
+    EngineMove moves[MaxMoves];
+    std::uint16_t count = 0;
+    position.GenerateLegalMoves(moves, &count);
+    for (std::uint16_t i = 0; i < count; ++i) {
+        const std::string coordinates = Coordinates(moves[i]);
+        texts.push_back(position.MoveToSan(moves[i], true).c_str());
+        texts.push_back(position.MoveToSan(moves[i], false, moves, count, 1, 0).c_str());
+        texts.push_back(position.MoveToSan(moves[i], false, moves, count, 0, 1).c_str());
+        texts.push_back(coordinates);
+        texts.push_back(coordinates.substr(0, 4));
+        texts.push_back("K" + coordinates.substr(0, 4));
+        texts.push_back("Kx" + coordinates.substr(2, 2));
+    }
+    // A piece letter with a file or rank for each move of a piece, also the wrong ones, and
+    // for the king also to the castling squares.
+    for (std::uint16_t i = 0; i < count; ++i) {
+        const EngineMove m = moves[i];
+        if ((m.piece & 7) == 4 || (m.flags & FlagPromotion)) continue;
+        const char letter = "KBNRPQ# KBNRPQ%"[m.piece];
+        const std::string from = Coordinates(m).substr(0, 2);
+        const std::string to = Coordinates(m).substr(2, 2);
+        for (const char named : {from[0], from[1], char('a' + (from[0] - 'a' + 3) % 8)})
+            texts.push_back(std::string(1, letter) + named + to);
+        texts.push_back(std::string(1, letter) + from[1] + "x" + to + "+");
+        if (letter == 'K') {
+            for (const char* castle : {"g1", "c1", "g8", "c8"}) {
+                texts.push_back(std::string("K") + from[0] + castle);
+                texts.push_back(std::string("K") + from[1] + "x" + castle);
+                texts.push_back("K" + from + castle);
+            }
+        }
+    }
+    const char* const others[] = {"O-O", "O-O-O",   "0-0",    "o-o-o", "O-O+",  "O-O-O#", "OO",
+                                  "OOO", "O-O-O-O", "O",      "0",     "Oo",    "K",      "Kx",
+                                  "Ke",  "Ke1",     "Keg1",   "K1xc1", "Ke8c8", "Kec8",   "K8c8",
+                                  "e",   "e4e",     "ee4",    "e4ep",  "e4!!",  "4e",     "N",
+                                  "Nbd", "Nb1d",    "Nbd2xx", "Q1",    "",      "-",      "x"};
+    for (const char* other : others) texts.push_back(other);
+    // Random texts from the letters of move notation, always the same ones.
+    const std::string letters = "KQRBNkqrbnPpOo0-x+#=abcdefgh12345678!?e";
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 400; ++i) {
+        std::string text;
+        seed = seed * 1103515245 + 12345;
+        const int length = 1 + static_cast<int>(seed >> 16) % 6;
+        for (int k = 0; k < length; ++k) {
+            seed = seed * 1103515245 + 12345;
+            text += letters[(seed >> 16) % letters.size()];
+        }
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+}  // namespace
+
+TEST(Notation, LookUpMoveAgreesWithSanToMoveAndReadsOnlyLegalMoves) {
+    const char* const fens[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",
+        "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1",
+        "r3k2r/8/8/8/8/5r2/8/R3K2R w KQkq - 0 1",                         // through check
+        "4k3/8/8/8/8/1N6/8/1N2KN2 w - - 0 1",                             // knights alike
+        "2r1k3/1P1P4/8/8/8/8/1p6/R3K3 w - - 0 1",                         // promotions
+        "rnbqkbnr/ppppp1pp/5p2/7Q/4P3/8/PPPP1PPP/RNB1KBNR b KQkq - 0 2",  // check
+        "4k3/8/8/8/1pP1k3/8/8/4K3 b - c3 0 1",                            // en passant
+        "4k3/8/8/8/8/8/8/4R1K1 w - - 0 1",                                // a king to take
+    };
+    for (const char* fen : fens) {
+        CPosition position;
+        position.SetFromFen(fen);
+        const std::string before = Fen(position);
+        for (const std::string& text : TextsFor(position)) {
+            const EngineMove san = position.SanToMove(text.c_str());
+            const EngineMove quick = position.LookUpMove(text.c_str());
+            ASSERT_EQ(Coordinates(quick), Coordinates(san)) << fen << " " << text;
+            ASSERT_EQ(quick, san) << fen << " " << text;
+            if (!(san == NoMove)) {
+                ASSERT_TRUE(IsLegal(position, san)) << fen << " " << text;
+                ASSERT_FALSE((san.piece & 7) == 4 && ((san.to & 7) == 0 || (san.to & 7) == 7))
+                    << fen << " " << text;
+            }
+        }
+        EXPECT_EQ(Fen(position), before) << fen;
+    }
+}
