@@ -61,6 +61,9 @@ class CAppState {
     std::uint64_t whiteTimeUsed = 0;  // milliseconds
     std::uint64_t blackTimeUsed = 0;
     std::int32_t plyCounter = 1;
+    // The colour of the engine's last move in this game (0 White, 1 Black), -1 while it has
+    // played none: the names of the players are filled in from it.
+    std::int8_t engineColour = -1;
     // A finished search may play its move; cleared by every command that makes a running
     // search useless, set again by the engine thread after each search.
     std::atomic<bool> autoReply{true};

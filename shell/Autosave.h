@@ -11,6 +11,9 @@
 
 inline constexpr char AutosaveDevicePath[] = "\\My Documents\\tbxautosave.pgn";
 inline constexpr char CurrentAutosaveGameValue[] = "CurrentAutosaveGame";
+// The place, in a pre-order walk from the root (0), of the node shown when the game named
+// by CurrentAutosaveGame was written: a start shows that position again.
+inline constexpr char CurrentAutosaveNodeValue[] = "CurrentAutosaveNode";
 inline constexpr std::int32_t AutosaveRingSize = 20;
 
 // The autosave file on this machine.

@@ -154,6 +154,7 @@ void PlayEngineMove() {
     if (IsBlackMove(move) != (app.gamePosition->sideToMove != 0)) return;
     const std::uint32_t elapsed = info.searchEndTick.load() - info.searchStartTick.load();
     if (!PlayMove(move, elapsed, true, true)) return;
+    app.engineColour = IsBlackMove(move) ? 1 : 0;
     const std::uint32_t now = TickCount();
     app.userClockStart = now != 0 ? now : 1;
     ControllerView().InvalidatePanel();

@@ -48,6 +48,7 @@ void NewGame() {
     app.whiteTimeUsed = 0;
     app.blackTimeUsed = 0;
     app.plyCounter = 1;
+    app.engineColour = -1;
     app.hintRunning = false;
     app.setupPiece = Empty;
     app.promotionPiece = Empty;
@@ -65,14 +66,22 @@ void CompleteTags(bool withTime) {
     CGame& game = *app.game;
     const CByteString owner = OwnerName();
     const bool whiteToMove = app.gamePosition->sideToMove == 0;
+    // The user plays the colour the engine does not; when the engine has not played, the
+    // user made the first move (also for both sides); without moves, the side to move.
+    bool userIsWhite = whiteToMove;
+    const CGameNode* root = game.Root();
+    if (app.engineColour >= 0) {
+        userIsWhite = app.engineColour != 0;
+    } else if (root != nullptr && root->childCount > 0) {
+        userIsWhite = (root->children[0]->move.piece & 8) == 0;
+    }
 
     if (game.GetWhite().IsEmpty() && game.GetBlack().IsEmpty()) {
         std::int32_t state = StateRunning;
         app.gamePosition->GetGameState(&state);
         if (state != StateCheckmate && state != StateStalemate) {
-            // The side to move is taken to be the user.
-            game.SetWhite(whiteToMove ? owner.c_str() : ProgramDisplayName);
-            game.SetBlack(whiteToMove ? ProgramDisplayName : owner.c_str());
+            game.SetWhite(userIsWhite ? owner.c_str() : ProgramDisplayName);
+            game.SetBlack(userIsWhite ? ProgramDisplayName : owner.c_str());
         }
     }
 
@@ -153,6 +162,7 @@ void InstallGame(CGame* newGame) {
     }
     NoteGameChanged();
     app.currentNode = nullptr;
+    app.engineColour = -1;
     app.game.reset(newGame);
     CGame& game = *app.game;
     if (game.Root() == nullptr) game.SetRoot(NewRoot());

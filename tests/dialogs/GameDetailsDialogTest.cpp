@@ -21,10 +21,10 @@ std::string Today() {
 
 TEST_F(GameDetailsTest, NewGameOpensWithThePlayersTheDateAndAnOpenResult) {
     const std::string owner = OwnerName().c_str();
-    Play({"e4"});  // Black to move: the user plays Black
+    Play({"e4"});  // the user made the first move: the user plays White
     Then([&](CDialog& dialog) {
-        EXPECT_EQ(dialog.GetText(IdWhite), "Pawnwise light");
-        EXPECT_EQ(dialog.GetText(IdBlack), owner.c_str());
+        EXPECT_EQ(dialog.GetText(IdWhite), owner.c_str());
+        EXPECT_EQ(dialog.GetText(IdBlack), "Pawnwise light");
         EXPECT_EQ(dialog.GetText(IdDate), Today().c_str());
         EXPECT_EQ(dialog.GetText(IdResult), "*");
         EXPECT_EQ(Entries(dialog, IdResult),
@@ -40,8 +40,8 @@ TEST_F(GameDetailsTest, NewGameOpensWithThePlayersTheDateAndAnOpenResult) {
     EXPECT_EQ(helpAnchors, std::vector<std::string>{"GameDetails"});
     EXPECT_TRUE(dialogOpenSeen);
     EXPECT_FALSE(app->dialogOpen);
-    EXPECT_EQ(app->game->GetWhite(), "Pawnwise light");
-    EXPECT_EQ(app->game->GetBlack(), owner.c_str());
+    EXPECT_EQ(app->game->GetWhite(), owner.c_str());
+    EXPECT_EQ(app->game->GetBlack(), "Pawnwise light");
     EXPECT_EQ(app->game->GetTag("Time"), "");  // completed without the time
 }
 

@@ -107,11 +107,12 @@ TEST_F(LifecycleTest, CompleteTagsFillsOnlyWhatIsEmpty) {
     EXPECT_TRUE(HasShape(app->game->GetDate().c_str(), "9999.99.99"));
     EXPECT_TRUE(app->game->GetTag("Time").IsEmpty());
 
-    // Black to move: the user is Black.
+    // Black to move after the user's first move: the user is still White.
     NewGame();
     PlayMoves({"e2e4"});
     CompleteTags(false);
-    EXPECT_STREQ(app->game->GetWhite().c_str(), "Pawnwise light");
+    EXPECT_EQ(std::string(app->game->GetWhite().c_str()), owner);
+    EXPECT_STREQ(app->game->GetBlack().c_str(), "Pawnwise light");
 
     // One player named: both stay; the date that is there stays.
     NewGame();
