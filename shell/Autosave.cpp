@@ -79,6 +79,14 @@ bool SameAsStored(CDatabase& database, std::int32_t k, CGame& game) {
     return same;
 }
 
+// Names the game written last and its shown node, in one write of the store.
+void StoreRingPlace(CSettings& settings, std::int32_t game, std::int32_t node) {
+    settings.HoldWrites();
+    settings.SetInt(CurrentAutosaveGameValue, game);
+    settings.SetInt(CurrentAutosaveNodeValue, node);
+    settings.WriteHeld();
+}
+
 // The place of target in the pre-order walk of the tree, the root being 0.
 class CNodeCounter : public CNodeVisitor {
   public:
@@ -156,8 +164,7 @@ void Autosave() {
     // would only push the oldest game out.
     const std::int32_t restored = RestoredIndex(haveLast, last, n);
     if (SameAsStored(database, restored, game)) {
-        if (restored != last) app.settings->SetInt(CurrentAutosaveGameValue, restored);
-        app.settings->SetInt(CurrentAutosaveNodeValue, shown.found);
+        StoreRingPlace(*app.settings, restored, shown.found);
         CTakeTimeStamps take;
         game.Walk(take);
         return;
@@ -170,8 +177,7 @@ void Autosave() {
     } else if (haveLast && last >= -1 && last < AutosaveRingSize - 1) {
         k = last + 1;  // a hand-edited value near the end of the range must not overflow
     }
-    app.settings->SetInt(CurrentAutosaveGameValue, k);
-    app.settings->SetInt(CurrentAutosaveNodeValue, shown.found);
+    StoreRingPlace(*app.settings, k, shown.found);
     if (append) {
         database.Close();
         // Text the reader cannot follow (a damaged game) would swallow the game appended
