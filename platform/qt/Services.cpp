@@ -1,5 +1,6 @@
 #include "platform/ui/Services.h"
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -94,6 +95,14 @@ namespace {
 constexpr qsizetype MaxRequestBytes = 64 * 1024;
 constexpr const char* ReceivedProperty = "pawnwiseReceived";
 
+bool FromThisUser(const QLocalSocket& client) {
+    struct ucred peer {};
+    socklen_t size = sizeof peer;
+    const int descriptor = static_cast<int>(client.socketDescriptor());
+    return descriptor >= 0 && getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           peer.uid == getuid();
+}
+
 }  // namespace
 
 CSingleInstance::CSingleInstance() : impl(new Impl) {}
@@ -138,6 +147,13 @@ bool CSingleInstance::Claim(const char* name, const char* request) {
     }
     QObject::connect(server, &QLocalServer::newConnection, server, [this, server] {
         while (QLocalSocket* client = server->nextPendingConnection()) {
+            // A request opens files: it is taken from this user's own processes only, whatever
+            // the socket file's rights.
+            if (!FromThisUser(*client)) {
+                client->abort();
+                client->deleteLater();
+                continue;
+            }
             // The text so far travels with the connection.
             auto take = [client] {
                 const QByteArray text =
