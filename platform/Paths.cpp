@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "base/FileReplace.h"
+
 namespace {
 
 char FoldAscii(char c) {
@@ -72,10 +74,15 @@ std::string Join(const std::string& folder, const std::string& name) {
 // XDG_DOCUMENTS_DIR="$HOME/Documents" in user-dirs.dirs; only absolute or $HOME-relative
 // values count, as xdg-user-dirs writes them.
 std::string DocumentsFromUserDirs(const std::string& config, const std::string& home) {
-    std::ifstream in(Join(config, "user-dirs.dirs"));
+    // Only a regular file is read (a pipe would block every start, a device never end), and
+    // only as much of it as such a small file can hold.
+    const std::string path = Join(config, "user-dirs.dirs");
+    if (!IsRegularFile(path.c_str())) return std::string();
+    std::ifstream in(path);
     std::string line;
     const std::string key = "XDG_DOCUMENTS_DIR=";
-    while (std::getline(in, line)) {
+    constexpr int MostLines = 10000;
+    for (int lines = 0; lines < MostLines && std::getline(in, line); ++lines) {
         std::size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos || line.compare(start, key.size(), key) != 0) continue;
         std::string value = line.substr(start + key.size());

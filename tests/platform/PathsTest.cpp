@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -30,6 +31,14 @@ TEST_F(Paths, DocumentsFolderComesFromTheEnvironmentUserDirsOrDefaultAndIsCreate
     EXPECT_TRUE(fs::is_directory(home / "Dokumente"));
 
     WriteText(config / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"relative\"\n");
+    EXPECT_EQ(std::string(DocumentsFolder().c_str()), (home / "Documents").string());
+
+    // A pipe there would block, a device never end: neither is read.
+    fs::remove(config / "user-dirs.dirs");
+    ASSERT_EQ(::mkfifo((config / "user-dirs.dirs").c_str(), 0600), 0);
+    EXPECT_EQ(std::string(DocumentsFolder().c_str()), (home / "Documents").string());
+    fs::remove(config / "user-dirs.dirs");
+    fs::create_symlink("/dev/zero", config / "user-dirs.dirs");
     EXPECT_EQ(std::string(DocumentsFolder().c_str()), (home / "Documents").string());
 }
 
