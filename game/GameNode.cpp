@@ -80,7 +80,7 @@ void CGameNode::operator delete(void* block, std::size_t size) noexcept {
     ::operator delete(block);
 }
 
-CGameNode::CGameNode(EngineMove move_, const CByteString& moveText_, std::int16_t ply_,
+CGameNode::CGameNode(EngineMove move_, const CByteString& moveText_, std::int32_t ply_,
                      const CByteString& comment_, std::uint8_t nag_, std::uint64_t moveTime)
     : move(move_),
       ply(ply_),
@@ -122,7 +122,7 @@ CGameNode::~CGameNode() {
 std::int32_t CGameNode::AddChild(CGameNode* child) {
     if (childCount == INT16_MAX || !children.Append(child)) return -1;
     child->parent = this;
-    child->depth = static_cast<std::int16_t>(depth + 1);
+    child->depth = depth + 1;
     return childCount++;
 }
 

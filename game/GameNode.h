@@ -14,7 +14,7 @@
 // variations. A node owns its children; the parent pointer is a plain back reference.
 class CGameNode {
   public:
-    CGameNode(EngineMove move, const CByteString& moveText, std::int16_t ply,
+    CGameNode(EngineMove move, const CByteString& moveText, std::int32_t ply,
               const CByteString& comment, std::uint8_t nag, std::uint64_t moveTime);
     ~CGameNode();
     CGameNode(const CGameNode&) = delete;
@@ -48,14 +48,15 @@ class CGameNode {
 
     EngineMove move;
     CByteString moveText;
-    std::int16_t ply;
+    // Wide enough for any move number a FEN may give and any length of main line.
+    std::int32_t ply;
     CByteString comment;
     std::uint8_t nag;
     std::uint32_t moveTimeLow;
     std::uint32_t moveTimeHigh;
     CGameNode* parent;
     std::int16_t siblingIndex;
-    std::int16_t depth;
+    std::int32_t depth;
     std::int16_t childCount;
     CGrowArray<CGameNode*, 1> children;
     std::uint32_t textStart;

@@ -23,4 +23,6 @@ class CGameSource {
         *game = nullptr;
         return false;
     }
+    // Why the last ReadGame failed, for the user ("move 12, Black: ..."); empty when it did not.
+    virtual CByteString LastFailure() const { return CByteString(); }
 };

@@ -51,6 +51,9 @@ void CPgnGame::MoveTextOf(CByteString& out) {
     column = 0;
     needMoveNumber = true;
     variationStart = false;
+    // The comment before the first move (the task of an exercise, a note on the game).
+    if (writeComments && root != nullptr && !root->comment.IsEmpty())
+        CommentText("{", root->comment, out);
     LineOf(root, out);
 }
 
@@ -79,14 +82,14 @@ void CPgnGame::MoveOf(CGameNode* node, CByteString& out) {
     const bool black = (node->ply & 1) != 0;
     if (!black || needMoveNumber) {
         needMoveNumber = false;
-        char number[16];
-        const int moveNumber = (node->ply + 2) / 2;
+        char number[32];
+        const long long moveNumber = (static_cast<long long>(node->ply) + 2) / 2;
         const char* separator = variationStart ? "" : " ";
         const char* periods = black ? ".." : ".";
         if (moveNumber == 0) {
             std::snprintf(number, sizeof number, "%s%s", separator, periods);
         } else {
-            std::snprintf(number, sizeof number, "%s%d%s", separator, moveNumber, periods);
+            std::snprintf(number, sizeof number, "%s%lld%s", separator, moveNumber, periods);
         }
         Wrap(number, out);
     }
@@ -104,17 +107,23 @@ void CPgnGame::MoveOf(CGameNode* node, CByteString& out) {
             Wrap(text.c_str(), out);
         }
     }
-    if (writeComments && !node->comment.IsEmpty()) {
-        Wrap(" {", out);
-        Wrap(node->comment.c_str(), out);
-        Wrap("}", out);
-    }
+    if (writeComments && !node->comment.IsEmpty()) CommentText(" {", node->comment, out);
 
     // Spans are shifted by one: they leave out the piece's first character (its separating
     // blank) and take in the first character after it.
     node->textStart = start + 1;
     node->textEnd = out.length + 1;
     variationStart = false;
+}
+
+void CPgnGame::CommentText(const char* open, const CByteString& comment, CByteString& out) {
+    // The closing brace sticks to the comment's last word: a line break before it would
+    // read back as part of the comment, and a comment that was empty (an autosave's time
+    // stamp alone) would come back as a line break.
+    Wrap(open, out);
+    CByteString text(comment);
+    text.Append('}');
+    Wrap(text.c_str(), out);
 }
 
 void CPgnGame::ResultText(CByteString& out) {

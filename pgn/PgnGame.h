@@ -19,6 +19,8 @@ class CPgnGame : public CGame {
     void MoveTextOf(CByteString& out);
     void LineOf(CGameNode* node, CByteString& out);
     void MoveOf(CGameNode* node, CByteString& out);
+    // open ("{" or " {"), the comment and its closing brace.
+    void CommentText(const char* open, const CByteString& comment, CByteString& out);
     void ResultText(CByteString& out);
     // Appends text to out, breaking lines at lineWidth; column follows the current line.
     void Wrap(const char* text, CByteString& out);

@@ -1,5 +1,6 @@
 #include "pgn/PgnReader.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -29,6 +30,53 @@ std::uint8_t NagOfGlyph(const char* glyph, std::size_t length) {
     return 0;
 }
 
+// The fullmove number that a FEN's sixth field gives, saturated; 0 when it has none. The
+// position keeps the number in 16 bits, which larger numbers would not survive.
+std::int64_t FullmoveOfFen(const char* fen) {
+    const char* p = fen;
+    for (int field = 0; field < 5; ++field) {
+        while (*p == ' ' || *p == '\t') ++p;
+        if (*p == '\0') return 0;
+        while (*p != '\0' && *p != ' ' && *p != '\t') ++p;
+    }
+    while (*p == ' ' || *p == '\t') ++p;
+    std::int64_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        if (value < INT32_MAX) value = value * 10 + (*p - '0');
+    }
+    return value;
+}
+
+// How a token that can start no move is named to the user.
+const char* TokenName(PgnTokenKind kind) {
+    switch (kind) {
+        case TokenString:
+            return "a string";
+        case TokenInt:
+            return "a number without a move";
+        case TokenPeriod:
+            return "\".\"";
+        case TokenAsterisk:
+            return "\"*\"";
+        case TokenLeftBracket:
+            return "a tag";
+        case TokenRightBracket:
+            return "\"]\"";
+        case TokenRightBrace:
+            return "\"}\"";
+        case TokenRightParenthesis:
+            return "\")\"";
+        case TokenLeftAngle:
+            return "\"<\"";
+        case TokenRightAngle:
+            return "\">\"";
+        case TokenNag:
+            return "a NAG";
+        default:
+            return "a token";
+    }
+}
+
 }  // namespace
 
 CPgnReader::CPgnReader()
@@ -39,6 +87,8 @@ CPgnReader::CPgnReader()
       lastChar(0),
       tokenValid(false),
       aborted(false),
+      variationOpening(false),
+      readStart(0),
       inputLength(0),
       cursor(0),
       inputOffset(0),
@@ -53,6 +103,10 @@ bool CPgnReader::BeginRead(std::FILE* stream, std::int64_t start) {
     current = nullptr;
     depth = 0;
     aborted = false;
+    variationOpening = false;
+    variationComment = "";
+    failure = "";
+    readStart = start;
     gatherText = true;
     rawMode = RawTagValues;
     textPending = false;
@@ -78,10 +132,89 @@ bool CPgnReader::BeginRead(std::FILE* stream, std::int64_t start) {
     if (!tokenValid) {
         FinishInput();
         DropGame();
+        failure = "no game";
         return false;
     }
-    ParseTagSection();
+    // Comments before the tag section open the game.
+    while (tokenValid && token.kind == TokenLeftBrace) ParseComment();
     return true;
+}
+
+bool CPgnReader::SetUpPosition() {
+    const CByteString& fen = game->TagValue("FEN");
+    if (fen.IsEmpty()) {
+        position.SetStartPosition();
+    } else {
+        position.SetFromFen(fen.c_str());
+    }
+    // Move numbers must come out as they went in, however large the FEN's number.
+    std::int64_t fullmove = position.fullmoveNumber;
+    const std::int64_t written = FullmoveOfFen(fen.c_str());
+    if (written > INT16_MAX) fullmove = written;
+    if (fullmove > MaxFullmoveNumber) {
+        Fail("the FEN's move number is too large");
+        return false;
+    }
+    game->Root()->ply =
+        static_cast<std::int32_t>(2 * fullmove + (position.sideToMove == 1 ? 1 : 0) - 3);
+    return true;
+}
+
+void CPgnReader::Fail(const char* what, const char* text) {
+    if (!failure.IsEmpty()) return;
+    // Named by the move that was due, which is where a user finds it in the game.
+    if (current != nullptr) {
+        const std::int64_t ply = static_cast<std::int64_t>(current->ply) + 1;
+        char place[64];
+        std::snprintf(place, sizeof place,
+                      "move %lld, %s%s: ", static_cast<long long>((ply + 2) / 2),
+                      (ply & 1) != 0 ? "Black" : "White", depth > 0 ? ", in a variation" : "");
+        failure = place;
+    }
+    if (text != nullptr) {
+        failure += "\"";
+        failure += text;
+        failure += "\" ";
+    }
+    failure += what;
+}
+
+void CPgnReader::JoinComment(CByteString& to, const CByteString& text) {
+    // One comment per node: a further comment is kept behind the first, not instead of it.
+    if (text.IsEmpty()) return;
+    if (to.IsEmpty()) {
+        to = text;
+        return;
+    }
+    to += " ";
+    to += text;
+}
+
+CPgnReader::UntaggedStart CPgnReader::ParseUntaggedStart() {
+    // A game without tags, or text before a game's tag section: the movetext decides.
+    if (!SetUpPosition()) return StartFailed;
+    const RawMode mode = rawMode;
+    rawMode = RawNone;
+    const bool read = ParseMoveText() && !aborted;
+    rawMode = mode;
+    if (game->Root()->childCount > 0) return read ? StartRead : StartFailed;
+    // No move: the text is no game of its own when a tag section follows. Its comments
+    // open that game; anything else in it is skipped.
+    while (tokenValid && token.kind != TokenLeftBracket) {
+        if (token.kind == TokenLeftBrace) {
+            ParseComment();
+        } else {
+            Skip(TokenSymbol);
+        }
+    }
+    if (!tokenValid) return read ? StartRead : StartFailed;
+    aborted = false;
+    depth = 0;
+    current = game->Root();
+    variationOpening = false;
+    failure = "";
+    ParseTagSection();
+    return StartMovetext;
 }
 
 void CPgnReader::DropGame() {
@@ -95,18 +228,15 @@ void CPgnReader::DropGame() {
 bool CPgnReader::ReadGame(std::FILE* stream, std::int64_t start, std::int64_t* end, CGame** out) {
     *out = nullptr;
     if (!BeginRead(stream, start)) return false;
-
-    const CByteString fen = game->GetTag("FEN");
-    if (fen.IsEmpty()) {
-        position.SetStartPosition();
-    } else {
-        position.SetFromFen(fen.c_str());
+    const bool tagged = ParseTagSection() > 0;
+    UntaggedStart untagged = StartMovetext;
+    if (!tagged && tokenValid) untagged = ParseUntaggedStart();
+    bool read = untagged == StartRead;
+    if (untagged == StartMovetext && SetUpPosition()) {
+        rawMode = RawNone;
+        read = ParseMoveText() && !aborted;
     }
-    game->Root()->ply = static_cast<std::int16_t>(2 * position.fullmoveNumber +
-                                                  (position.sideToMove == 1 ? 1 : 0) - 3);
 
-    rawMode = RawNone;
-    const bool read = ParseMoveText() && !aborted;
     rawMode = RawAll;
     FinishInput();
     if (!read) {
@@ -124,6 +254,8 @@ bool CPgnReader::ReadHeaders(std::FILE* stream, std::int64_t start, std::int64_t
                              CGame** out) {
     *out = nullptr;
     if (!BeginRead(stream, start)) return false;
+    // Text before a tag section that holds no move belongs to the game of that section.
+    if (ParseTagSection() == 0 && tokenValid) ParseUntaggedStart();
 
     // Strings and comments are read as whole tokens, so a '[' inside them ends nothing.
     // Only the kinds of the skipped tokens matter, so their texts are not gathered.
@@ -145,9 +277,10 @@ bool CPgnReader::ReadHeaders(std::FILE* stream, std::int64_t start, std::int64_t
     return true;
 }
 
-void CPgnReader::ParseTagSection() {
-    while (ParseTagPair()) {
-    }
+std::int32_t CPgnReader::ParseTagSection() {
+    std::int32_t pairs = 0;
+    while (ParseTagPair()) ++pairs;
+    return pairs;
 }
 
 bool CPgnReader::ParseTagPair() {
@@ -208,6 +341,8 @@ bool CPgnReader::ParseMoveText() {
     ParseComment();
     if (!ParseSequence()) return false;
     ParseResult();
+    // Comments after the result, up to the next game, stay with this one.
+    while (tokenValid && token.kind == TokenLeftBrace) ParseComment();
     return true;
 }
 
@@ -260,14 +395,21 @@ void CPgnReader::ParseMoveNumber() {
 
 bool CPgnReader::ParseMove() {
     ParseComment();
-    if (!tokenValid || token.kind != TokenSymbol) return false;
+    if (!tokenValid) return false;
+    if (token.kind != TokenSymbol) {
+        CByteString what(TokenName(token.kind));
+        what += " cannot stand where a move is due";
+        Fail(what.c_str());
+        return false;
+    }
 
     // A symbol that starts with a glyph ("?Nb3") names no move: its text would be empty.
     // Nor does one that starts like a move number ("7e5"), which is how it would read back.
     const char* text = LookaheadText();
     const bool named = *text != '!' && *text != '?' && LeadingNumber(text) <= 0;
     const EngineMove move = named ? position.LookUpMove(text) : NoMove;
-    if (move == NoMove) {
+    if (move == NoMove || current->ply >= MaxPly) {
+        Fail(move == NoMove ? "is not a legal move" : "has a move number too large", text);
         Skip(TokenSymbol);
         return false;
     }
@@ -277,6 +419,7 @@ bool CPgnReader::ParseMove() {
             Skip(TokenSymbol);
             current = current->children[i];
             position.MakeMove(move);
+            TakeVariationComment();
             return true;
         }
     }
@@ -299,24 +442,36 @@ bool CPgnReader::ParseMove() {
         text[moveLength + glyphLength] == '\0' || position.SanToMove(cut.c_str()) == move;
     CGameNode* node = nullptr;
     if (clean) {
-        node = new (std::nothrow) CGameNode(
-            move, plain ? none : cut, static_cast<std::int16_t>(current->ply + 1), none, nag, 0);
+        node =
+            new (std::nothrow) CGameNode(move, plain ? none : cut, current->ply + 1, none, nag, 0);
         if (node != nullptr && plain) node->moveText = text;
     }
+    if (!clean) Fail("is not a legal move once its glyph is taken off", text);
     Skip(TokenSymbol);
     if (!clean) return false;
     if (node == nullptr) {
+        Fail("out of memory");
         aborted = true;
         return false;
     }
     if (current->AddChild(node) < 0) {
         delete node;
+        Fail("out of memory");
         aborted = true;
         return false;
     }
     current = node;
     position.MakeMove(move);
+    TakeVariationComment();
     return true;
+}
+
+void CPgnReader::TakeVariationComment() {
+    // The comment that opened a variation goes with the variation's first move.
+    if (!variationOpening) return;
+    variationOpening = false;
+    JoinComment(current->comment, variationComment);
+    variationComment = "";
 }
 
 void CPgnReader::ParseNags() {
@@ -332,14 +487,26 @@ bool CPgnReader::ReadComment() {
     Skip(TokenComment);
     if (!tokenValid) return false;
     if (token.kind == TokenComment) {
-        commentText = LookaheadText();
+        // A line break in a comment reads as the blank that the writer turns it into (and
+        // breaks lines at): a comment then reads back as it was written.
+        const char* text = LookaheadText();
+        if (std::strpbrk(text, "\r\n") == nullptr) {
+            commentText = text;
+        } else {
+            commentText = "";
+            for (const char* p = text; *p != '\0'; ++p) {
+                if (*p == '\r' && p[1] == '\n') ++p;
+                commentText.Append(*p == '\r' || *p == '\n' ? ' ' : *p);
+            }
+        }
         Skip(TokenRightBrace);
     } else {
         commentText = "";
     }
     if (!tokenValid || token.kind != TokenRightBrace) return false;
     Skip(TokenSymbol);
-    if (current != nullptr && gatherText) current->SetComment(commentText);
+    if (current != nullptr && gatherText)
+        JoinComment(variationOpening ? variationComment : current->comment, commentText);
     return true;
 }
 
@@ -348,6 +515,8 @@ bool CPgnReader::ParseVariation() {
     // A variation is an alternative to the move just read; before the first move there is
     // none, and such a game fails rather than climb above the root.
     if (current->parent == nullptr || depth >= MaxVariationDepth) {
+        Fail(current->parent == nullptr ? "a variation cannot stand before a move"
+                                        : "variations are nested too deeply");
         aborted = true;
         return false;
     }
@@ -358,12 +527,20 @@ bool CPgnReader::ParseVariation() {
     CGameNode* above = anchor->parent;
     position.TakeBack();
     current = above;
+    variationOpening = true;
+    variationComment = "";
 
     // A variation that fails to read fails the game: reading on from where it stopped
     // would attach the following moves to the wrong node.
     if (!ParseSequence()) {
         aborted = true;
         return false;
+    }
+    // A variation without moves leaves its comment with the move it stood after.
+    if (variationOpening) {
+        variationOpening = false;
+        JoinComment(anchor->comment, variationComment);
+        variationComment = "";
     }
     // The input ended, or a result ended the game, inside the variation.
     if (!tokenValid || token.kind != TokenRightParenthesis) return true;

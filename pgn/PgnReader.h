@@ -22,6 +22,10 @@ class CPgnReader : public CGameSource {
     // Variations nested deeper than this make the game fail to read, so that no input
     // can exhaust the stack of the recursive reader.
     static constexpr std::int32_t MaxVariationDepth = 1000;
+    // A FEN whose fullmove number is larger makes the game fail to read, and so does a
+    // move past MaxPly: their move numbers would not fit.
+    static constexpr std::int64_t MaxFullmoveNumber = 1000000000;
+    static constexpr std::int32_t MaxPly = INT32_MAX - 2;
 
     CPgnReader();
     ~CPgnReader() override = default;
@@ -32,6 +36,7 @@ class CPgnReader : public CGameSource {
     bool ReadGame(std::FILE* file, std::int64_t start, std::int64_t* end, CGame** game) override;
     // end: the offset of the '[' that starts the next game, or the file's size.
     bool ReadHeaders(std::FILE* file, std::int64_t start, std::int64_t* end, CGame** game) override;
+    CByteString LastFailure() const override { return failure; }
 
     // The lexer. The reader reads the first token with NextToken(TokenSymbol, token) and
     // then moves only with Advance, passing the kind expected after the consumed token.
@@ -85,8 +90,19 @@ class CPgnReader : public CGameSource {
     bool BeginRead(std::FILE* stream, std::int64_t start);
     void DropGame();
     bool IsResultToken();
+    // Sets the position from the "FEN" tag and the root's ply from it; false when its move
+    // numbers would not fit.
+    bool SetUpPosition();
+    // Records why the game fails, once: what, with the text that failed when there is one.
+    void Fail(const char* what, const char* text = nullptr);
+    // How the start of a game without a tag section turned out.
+    enum UntaggedStart { StartMovetext, StartRead, StartFailed };
+    UntaggedStart ParseUntaggedStart();
+    static void JoinComment(CByteString& to, const CByteString& text);
+    void TakeVariationComment();
 
-    void ParseTagSection();
+    // The number of tag pairs read.
+    std::int32_t ParseTagSection();
     bool ParseTagPair();
     bool ParseMoveText();
     bool ParseSequence();
@@ -112,6 +128,11 @@ class CPgnReader : public CGameSource {
     CPosition position;
     // A variation nested too deep makes the whole read fail, however the grammar goes on.
     bool aborted;
+    // Comments read between a variation's '(' and its first move, kept for that move.
+    bool variationOpening;
+    CByteString variationComment;
+    std::int64_t readStart;
+    CByteString failure;
     CPgnToken consumed;
     CByteString commentText;
     std::vector<char> input;

@@ -115,14 +115,19 @@ class CNodeFinder : public CNodeVisitor {
 }  // namespace
 
 void CAddTimeStamps::Visit(CGameNode* node) {
+    // The root stands for no move and has no time; its comment is the game's opening
+    // comment, written as it is.
+    if (node->parent == nullptr) return;
+    // The whole time: a stamp cut to 32 bits would turn negative or wrong and not read back.
     char stamp[24];
-    std::snprintf(stamp, sizeof stamp, "%d,", static_cast<std::int32_t>(node->moveTimeLow));
+    std::snprintf(stamp, sizeof stamp, "%llu,", static_cast<unsigned long long>(node->MoveTime()));
     CByteString comment(stamp);
     comment += node->comment;
     node->SetComment(comment);
 }
 
 void CTakeTimeStamps::Visit(CGameNode* node) {
+    if (node->parent == nullptr) return;
     const char* text = node->comment.c_str();
     std::uint64_t value = 0;
     std::uint32_t i = 0;

@@ -25,13 +25,13 @@ void Autosave();
 // game. The file itself is never changed.
 void RestoreAutosave();
 
-// Puts "<moveTime>," in front of each comment.
+// Puts "<moveTime>," in front of each move's comment (not the root's).
 class CAddTimeStamps : public CNodeVisitor {
   public:
     void Visit(CGameNode* node) override;
 };
 
-// Takes a leading "<digits>," out of each comment again and makes it the move's time.
+// Takes a leading "<digits>," out of each move's comment again and makes it the move's time.
 class CTakeTimeStamps : public CNodeVisitor {
   public:
     void Visit(CGameNode* node) override;

@@ -92,8 +92,8 @@ bool PlayMove(EngineMove move, std::uint64_t elapsed, bool animate, bool byEngin
         // its subtree and its stored time.
         node->PromoteChild(found);
     } else {
-        auto* child = new CGameNode(move, app.gamePosition->MoveToSan(move, true),
-                                    static_cast<std::int16_t>(node->ply + 1), "", 0, elapsed);
+        auto* child = new CGameNode(move, app.gamePosition->MoveToSan(move, true), node->ply + 1,
+                                    "", 0, elapsed);
         // A new move replaces the old main continuation; the other variations stay.
         CGameNode* replaced = node->childCount > 0 ? node->children[0] : nullptr;
         if (node->AddChild(child) < 0) {

@@ -15,7 +15,8 @@
 namespace {
 
 CGameNode* NewRoot() {
-    return new CGameNode(NoMove, "root", -1, "rootnode", 0, 0);
+    // The root's comment is the game's opening comment, written before the first move.
+    return new CGameNode(NoMove, "root", -1, "", 0, 0);
 }
 
 // The search display shows nothing of a search that no longer belongs to the position.

@@ -95,7 +95,12 @@ TEST(PgnFiles, DetailsSurviveReading) {
     EXPECT_EQ(game->GetTag("Annotator"), "Moreau");
 
     const std::string text = FileText(*game);
-    EXPECT_NE(text.find("3. Bb5 a6 4. Ba4 $14 {pin kept} Nf6 5. O-O {\r\ncastling is normal}"),
+    std::string flat = text;  // line breaks as blanks
+    for (std::size_t at; (at = flat.find("\r\n")) != std::string::npos;) flat.replace(at, 2, " ");
+    EXPECT_NE(flat.find("3. Bb5 a6 4. Ba4 $14 {pin kept} Nf6 5. O-O {castling is normal}"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("]\r\n\r\n{Notes by the players.} 1. e4 {King's pawn} e5"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("(5. Qe2 b5 6. Bb3) 5.. Be7"), std::string::npos) << text;

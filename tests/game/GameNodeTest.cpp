@@ -9,12 +9,12 @@
 
 namespace {
 
-CGameNode* NewNode(const char* text, std::int16_t ply = 0) {
+CGameNode* NewNode(const char* text, std::int32_t ply = 0) {
     return new CGameNode(NoMove, text, ply, "", 0, 0);
 }
 
 CGameNode* Add(CGameNode* parent, const char* text) {
-    CGameNode* node = NewNode(text, static_cast<std::int16_t>(parent->ply + 1));
+    CGameNode* node = NewNode(text, parent->ply + 1);
     parent->AddChild(node);
     return node;
 }

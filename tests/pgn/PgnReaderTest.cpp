@@ -44,11 +44,23 @@ TEST(PgnReader, GamesThatRead) {
          "1. e4 $1 e5 $6 2. Nf3 $14 Nc6 $3 *"},
         {"unknown glyph run", "1. e4!!! *", "1. e4 *"},
         {"text after the glyph is dropped", "1. e4!+ *", "1. e4 $1 *"},
-        {"the last comment of a move wins", "1. e4 {a} {b} e5 *", "1. e4 {b} e5 *"},
+        {"comments after a move are joined", "1. e4 {a} {} {b} e5 *", "1. e4 {a b} e5 *"},
+        {"comment that opens a variation goes with its first move",
+         "1. e4 {x} e5 ({Sicilian} 1... c5 {open}) *", "1. e4 {x} e5 (1.. c5 {Sicilian open}) *"},
+        {"comment that opens a variation on the first move", "1. e4 ({or} 1. d4) *",
+         "1. e4 (1. d4 {or}) *"},
+        {"comment in a variation without moves stays with the move before", "1. e4 e5 ({y}) *",
+         "1. e4 e5 {y} *"},
+        {"comment before a move of the main line repeated in a variation",
+         "1. e4 {a} ({b} 1. e4 c5) e5 *", "1. e4 {a b} c5 (1.. e5) *"},
         {"comment before a move number", "1. e4 e5 {x} 2. Nf3 *", "1. e4 e5 {x} 2. Nf3 *"},
         {"comments at the end and after a variation", "1. e4 (1. d4) {c} {d} *",
-         "1. e4 {d} (1. d4) *"},
-        {"comment before the first move goes to the root", "{intro} 1. e4 *", "1. e4 *"},
+         "1. e4 {c d} (1. d4) *"},
+        {"comments before the first move open the game", "{intro} 1. {more} e4 *",
+         "{intro more} 1. e4 *"},
+        {"comments before the tag section open the game", "{a}\n[Event \"x\"]\n{b} 1. e4 *",
+         "{a b} 1. e4 *"},
+        {"comments after the result stay with the game", "1. e4 e5 * {end}", "1. e4 e5 {end} *"},
         {"unterminated variation at the end", "1. e4 (1. d4 d5", "1. e4 (1. d4 d5) *"},
         {"result inside a variation ends the game", "1. e4 (1. d4 *) e5", "1. e4 (1. d4) *"},
         {"moves in coordinate form and castling with zeros",
@@ -138,6 +150,56 @@ TEST(PgnReader, FenGivesTheRootPly) {
     EXPECT_EQ(game->Root()->ply, 22);
     EXPECT_EQ(game->Root()->children[0]->ply, 23);
     EXPECT_EQ(MoveText(*game), "12.. Nc6 13. Bb5 *");
+}
+
+// The game as written for a file, read back and written again: the two texts must agree.
+std::string WrittenTwice(CGame& game) {
+    game.SetOptions(75, true, true, true, true, false);
+    const std::string first = game.ToString().c_str();
+    std::unique_ptr<CGame> copy = ReadGameAt(first);
+    EXPECT_NE(copy, nullptr) << first;
+    if (copy == nullptr) return "";
+    copy->SetOptions(75, true, true, true, true, false);
+    EXPECT_EQ(std::string(copy->ToString().c_str()), first);
+    return first;
+}
+
+TEST(PgnReader, MoveNumbersSurviveHowLargeTheyAre) {
+    const struct {
+        const char* fullmove;
+        const char* side;
+        const char* moves;
+        const char* written;
+    } cases[] = {
+        {"20000", "w", "e4 e5", "20000. e4 e5 *"},
+        {"99999", "w", "e4 e5 Nf3", "99999. e4 e5 100000. Nf3 *"},
+        {"40000", "b", "e5 Nf3", "40000.. e5 40001. Nf3 *"},
+        {"1000000000", "w", "e4", "1000000000. e4 *"},
+    };
+    for (const auto& c : cases) {
+        std::string fen = "[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR ";
+        if (c.side[0] == 'b') fen = "[FEN \"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR ";
+        fen += std::string(c.side) + " KQkq - 0 " + c.fullmove + "\"]\n\n";
+        std::unique_ptr<CGame> game = ReadGameAt(fen + c.moves + " *");
+        ASSERT_NE(game, nullptr) << c.fullmove;
+        EXPECT_EQ(MoveText(*game), c.written);
+        EXPECT_NE(WrittenTwice(*game), "");
+    }
+    // A number whose moves could not be numbered is refused, not changed.
+    EXPECT_EQ(ReadGameAt("[FEN \"8/8/8/8/8/8/8/K1k5 w - - 0 1000000001\"]\n\n1. Kb1 *"), nullptr);
+}
+
+TEST(PgnReader, MainLinePastSixteenBitsOfPlies) {
+    std::string text;
+    for (int i = 0; i < 9000; ++i) text += "Nf3 Nf6 Ng1 Ng8 ";
+    std::unique_ptr<CGame> game = ReadGameAt(text + "*");
+    ASSERT_NE(game, nullptr);
+    const CGameNode* last = game->LastMainLineNode();
+    EXPECT_EQ(last->ply, 35999);
+    EXPECT_EQ(last->depth, 36000);
+    const std::string written = WrittenTwice(*game);
+    EXPECT_NE(written.find("18000. Ng1 Ng8 *"), std::string::npos);
+    EXPECT_EQ(written.find("-"), std::string::npos);
 }
 
 TEST(PgnReader, EndOffsets) {

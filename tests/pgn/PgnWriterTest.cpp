@@ -5,6 +5,8 @@
 
 #include "game/GameTree.h"
 #include "pgn/PgnGame.h"
+#include "pgn/PgnReader.h"
+#include "tests/pgn/PgnTestFile.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ CGameNode* Move(CGameNode* parent, const char* text, const char* comment = "",
 
 struct WriterGame {
     WriterGame() {
-        root = new CGameNode(NoMove, "root", -1, "rootnode", 0, 0);
+        root = new CGameNode(NoMove, "root", -1, "", 0, 0);
         game.SetRoot(root);
         game.SetOptions(75, false, true, true, true, false);
     }
@@ -179,6 +181,53 @@ TEST(PgnWriter, WrapKeepsLinesWithinTheWidthAndWordsWhole) {
     }
     // A line break in a comment is one blank, CR LF included.
     EXPECT_NE(text.find("and line breaks here"), std::string::npos) << text;
+}
+
+// Comments written at every column, read back: each comes back as it was, an empty one
+// empty, whatever the line breaks fell on.
+TEST(PgnWriter, CommentsReadBackAsTheyWereAtEveryColumn) {
+    const char* const comments[] = {"", "1500,", "23000,good move", "x", "a b"};
+    for (int width = 12; width <= 40; ++width) {
+        for (const char* comment : comments) {
+            WriterGame w;
+            CGameNode* node = w.root;
+            for (int i = 0; i < 12; ++i) {
+                const char* move =
+                    (i & 1) == 0 ? (i % 4 == 0 ? "Nf3" : "Ng1") : (i % 4 == 1 ? "Nf6" : "Ng8");
+                node = Move(node, move, i % 3 == 0 ? comment : "1,");
+            }
+            w.root->SetComment("task");
+            w.game.SetOptions(width, false, true, true, true, false);
+            const std::string text = w.Text();
+            CTextFile file(text);
+            CPgnReader reader;
+            CGame* read = nullptr;
+            std::int64_t end = 0;
+            ASSERT_TRUE(reader.ReadGame(file.get(), 0, &end, &read)) << text;
+            EXPECT_EQ(read->Root()->comment, "task");
+            int i = 0;
+            for (CGameNode* at = read->Root(); at->childCount > 0; ++i) {
+                at = at->children[0];
+                EXPECT_EQ(at->comment, i % 3 == 0 ? comment : "1,") << width << "\n" << text;
+            }
+            EXPECT_EQ(i, 12);
+            delete read;
+        }
+    }
+}
+
+TEST(PgnWriter, OpeningCommentComesBeforeTheFirstMove) {
+    WriterGame w;
+    Move(Move(w.root, "e4"), "e5");
+    w.root->SetComment("White to play and win");
+    EXPECT_EQ(w.Text(), "{White to play and win} 1. e4 e5 *\r\n\r\n");
+    w.game.SetOptions(75, false, true, false, true, false);
+    EXPECT_EQ(w.Text(), "1. e4 e5 *\r\n\r\n");
+    // The spans leave the comment out: a tap on it names no move.
+    w.game.SetOptions(75, false, true, true, true, false);
+    const std::string text = w.Text();
+    EXPECT_EQ(w.game.FindNodeAtOffset(5), nullptr);
+    EXPECT_EQ(w.game.FindNodeAtOffset(text.find("e4") + 1), w.root->children[0]);
 }
 
 }  // namespace

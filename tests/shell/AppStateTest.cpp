@@ -32,7 +32,7 @@ TEST_F(AppStateTest, FirstStartHasDefaultOptionsLevelAndANewGame) {
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->childCount, 0);
     EXPECT_EQ(app->currentNode, root);
-    EXPECT_STREQ(root->comment.c_str(), "rootnode");
+    EXPECT_STREQ(root->comment.c_str(), "");  // no opening comment
     EXPECT_EQ(root->ply, -1);
     EXPECT_EQ(app->plyCounter, 1);
     EXPECT_TRUE(app->showGameInfo && app->autoReply);

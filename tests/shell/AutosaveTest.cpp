@@ -114,6 +114,27 @@ TEST_F(AutosaveTest, MoveTimesAndCommentsSurviveARestart) {
     EXPECT_EQ(CheckInvariants(view), "");
 }
 
+TEST_F(AutosaveTest, LongMoveTimesAndTheOpeningCommentSurviveRestarts) {
+    const std::uint64_t times[] = {(1ull << 31) + 5, (1ull << 32) + 7};
+    PlayMoves({"e2e4"}, times[0]);
+    PlayMoves({"e7e5"}, times[1]);
+    app->game->Root()->SetComment("White to play");
+    for (int restart = 0; restart < 3; ++restart) {
+        Autosave();
+        const std::string text = ReadText(AutosavePath().c_str());
+        EXPECT_NE(text.find("{White to play} 1. e4 {2147483653,} e5 {4294967303,}"),
+                  std::string::npos)
+            << text;
+        Restart();
+        CGameNode* e4 = app->game->Root()->children[0];
+        EXPECT_EQ(e4->MoveTime(), times[0]);
+        EXPECT_EQ(e4->children[0]->MoveTime(), times[1]);
+        EXPECT_TRUE(e4->comment.IsEmpty() && e4->children[0]->comment.IsEmpty());
+        EXPECT_STREQ(app->game->Root()->comment.c_str(), "White to play");
+        EXPECT_EQ(app->whiteTimeUsed, times[0]);
+    }
+}
+
 TEST_F(AutosaveTest, TimeStampsAreTakenOnlyFromDigitsAndAComma) {
     struct Case {
         const char* comment;
@@ -132,10 +153,12 @@ TEST_F(AutosaveTest, TimeStampsAreTakenOnlyFromDigitsAndAComma) {
     };
     CTakeTimeStamps take;
     for (const Case& c : cases) {
-        CGameNode node(NoMove, "", 0, c.comment, 0, 77);
-        take.Visit(&node);
-        EXPECT_EQ(node.MoveTime(), c.time) << c.comment;
-        EXPECT_STREQ(node.comment.c_str(), c.after) << c.comment;
+        CGameNode root(NoMove, "root", -1, "", 0, 0);
+        CGameNode* node = new CGameNode(NoMove, "", 0, c.comment, 0, 77);
+        root.AddChild(node);
+        take.Visit(node);
+        EXPECT_EQ(node->MoveTime(), c.time) << c.comment;
+        EXPECT_STREQ(node->comment.c_str(), c.after) << c.comment;
     }
 }
 

@@ -47,8 +47,8 @@ class CGenerator {
     }
 
     CGameNode* AddMove(CPosition& position, CGameNode* parent, EngineMove move) {
-        CGameNode* node = new CGameNode(move, position.MoveToSan(move, true),
-                                        static_cast<std::int16_t>(parent->ply + 1), "", 0, 0);
+        CGameNode* node =
+            new CGameNode(move, position.MoveToSan(move, true), parent->ply + 1, "", 0, 0);
         if (parent->AddChild(node) < 0) {
             delete node;
             return nullptr;
