@@ -107,6 +107,11 @@ class CDatabase {
     virtual void BuildIndex();
 
     bool IsOpen() const { return isOpen; }
+    // Why the game source failed to read the last game asked for ("Error while parsing"
+    // tells only that it did); empty when it gives no reason.
+    CByteString ReadFailure() const {
+        return source == nullptr ? CByteString() : source->LastFailure();
+    }
     std::int32_t Current() const { return current; }
 
     using RewriteHook = void (*)(RewriteStep step);

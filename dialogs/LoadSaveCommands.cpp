@@ -75,7 +75,26 @@ std::intptr_t LoadGameCommand(CWindowBase& window) {
         return 0;
     }
     CGame* game = database->GameAt(0);
-    if (game == nullptr) return 0;
+    if (game == nullptr) {
+        // Nothing changes, and the user learns why.
+        CByteString text;
+        if (database->GetIndex().Count() == 0) {
+            text = "No game in ";
+            text += name;
+        } else {
+            text = "Could not read game 1 of ";
+            text += name;
+            text += ": ";
+            CByteString why = database->ReadFailure();
+            if (why.IsEmpty()) {
+                std::int32_t code = 0;
+                database->GetError(&code, &why);
+            }
+            text += why;
+        }
+        ShowDialogMessage(&window, text.c_str());
+        return 0;
+    }
     CTakeTimeStamps take;
     game->Walk(take);
     // The game left is kept in the autosave ring before the new one replaces it.

@@ -132,18 +132,40 @@ TEST_F(LoadSaveTest, LoadsRealFilesAtTheirStartOrTheEndOfTheirMainLine) {
 TEST_F(LoadSaveTest, AFileWithoutGamesChangesNothingAndAMissingOneSaysSo) {
     Play({"d4", "d5"});
     const CGame* game = app->game.get();
-    WriteText(documents / "empty.pgn", "");
+    WriteText(documents / "empty.pgn", " \r\n");
     Load(Documents("empty.pgn"));
+    EXPECT_EQ(messages, std::vector<std::string>{"No game in " + Documents("empty.pgn")});
+    // A first game that cannot be read is named, with the move that failed.
+    WriteText(documents / "bad.pgn",
+              "[White \"A\"]\n\n1. e4 e5 2. Ke3 *\n\n[White \"B\"]\n\n1. d4 *\n");
+    messages.clear();
+    Load(Documents("bad.pgn"));
+    EXPECT_EQ(messages,
+              std::vector<std::string>{"Could not read game 1 of " + Documents("bad.pgn") +
+                                       ": move 2, White: \"Ke3\" is not a legal move"});
+    messages.clear();
     Load(std::string(PAWNWISE_RESOURCES) + "/bitmaps/115.png");
-    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Could not read game 1 of ", 0), 0u) << messages[0];
     EXPECT_EQ(app->game.get(), game);
     EXPECT_FALSE(std::filesystem::exists(AutosavePath().c_str()));
 
     const std::string missing = Documents("no such file.pgn");
+    messages.clear();
     Load(missing);
     EXPECT_EQ(messages, std::vector<std::string>{"Could not open " + missing});
     EXPECT_EQ(app->game.get(), game);
     EXPECT_EQ(MainLine(*app->game), "d4 d5 ");
+}
+
+TEST_F(LoadSaveTest, ALeadingCommentIsTheFirstGamesOpeningCommentAndShown) {
+    WriteText(documents / "eco.pgn",
+              "{Openings by ECO code}\n\n[ECO \"A00\"]\n\n1. g4 *\n\n[ECO \"A01\"]\n\n1. b3 *\n");
+    Load(Documents("eco.pgn"));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(MainLine(*app->game), "g4 ");
+    EXPECT_EQ(app->game->Root()->comment, "Openings by ECO code");
+    EXPECT_NE(MovesText().find("{Openings by ECO code} 1. g4"), std::string::npos);
 }
 
 TEST_F(LoadSaveTest, TheGameLeftIsAutosavedBeforeTheLoadedOneIsInstalled) {

@@ -109,7 +109,8 @@ TEST(Cli, PgnCommands) {
 
     result = RunCli("pgn check " + file);
     EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(result.output, "games: 3\nfailed: 1\n");
+    EXPECT_EQ(result.output,
+              "game 1: move 1, Black: \"Kd7\" is not a legal move\ngames: 3\nfailed: 1\n");
 
     result = RunCli("pgn read " + file + " 2");
     EXPECT_EQ(result.code, 0);
@@ -120,7 +121,9 @@ TEST(Cli, PgnCommands) {
     EXPECT_EQ(result.code, 1);  // game 1 fails
     EXPECT_NE(result.output.find("1. e4 e5 1-0"), std::string::npos);
     EXPECT_NE(result.output.find("1. c4 {English} *"), std::string::npos);
-    EXPECT_NE(RunCli("pgn read " + file).output.find("game 1: Error while parsing\n"),
+    EXPECT_NE(RunCli("pgn read " + file)
+                  .output.find(
+                      "game 1: Error while parsing: move 1, Black: \"Kd7\" is not a legal move\n"),
               std::string::npos);
 
     result = RunCli("pgn replace " + file + " 1 '" + other + "'");

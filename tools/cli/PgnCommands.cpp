@@ -77,7 +77,9 @@ bool WriteGame(CDatabase& db, std::int32_t n) {
         std::int32_t code = 0;
         CByteString text;
         db.GetError(&code, &text);
-        std::fprintf(stderr, "game %d: %s\n", n, text.c_str());
+        const CByteString why = db.ReadFailure();
+        std::fprintf(stderr, "game %d: %s%s%s\n", n, text.c_str(), why.IsEmpty() ? "" : ": ",
+                     why.c_str());
         return false;
     }
     game->SetOptions(75, true, true, true, true, false);
@@ -106,7 +108,11 @@ int Check(const char* path) {
     std::int32_t failed = 0;
     for (std::int32_t n = 0; n < db.GetIndex().Count(); ++n) {
         std::unique_ptr<CGame> game(db.GameAt(n));
-        if (game == nullptr) ++failed;
+        if (game == nullptr) {
+            // The first few failures are named, so that they can be found.
+            if (failed < 10) std::fprintf(stderr, "game %d: %s\n", n, db.ReadFailure().c_str());
+            ++failed;
+        }
     }
     std::printf("games: %d\nfailed: %d\n", db.GetIndex().Count(), failed);
     return failed == 0 ? ExitOk : ExitFailed;
