@@ -5,11 +5,13 @@
 
 #include "ProgramFixture.h"
 #include "game/Game.h"
+#include "platform/OwnerName.h"
 #include "platform/Registry.h"
 #include "platform/ui/Services.h"
 #include "shell/Autosave.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandLine.h"
+#include "shell/InfoPanel.h"
 #include "shell/SearchControl.h"
 
 namespace {
@@ -282,6 +284,59 @@ TEST_F(Program, ASettingsFileThatIsHugeOrNoFileGivesDefaultsAndAMessage) {
                 true);
         }
     }
+}
+
+// Each start shows the game as it was left: its players as they played, the position on the
+// board at the exit, also when the move after it was taken back while the engine thought;
+// starts that change nothing add nothing to the ring.
+TEST_F(Program, EachStartShowsTheGameAsItWasLeft) {
+    const std::string players = std::string(OwnerName().c_str()) + " - Pawnwise light, *";
+    auto restart = [this](std::function<void()> act) {
+        state.reset();
+        state = std::make_unique<CAppState>();
+        ASSERT_EQ(RunProgram(CByteString(), act), 0);
+    };
+    auto gamesInRing = [this] {
+        const std::string text = ReadText(AutosaveFile());
+        int count = 0;
+        for (std::size_t at = text.find("[Event "); at != std::string::npos;
+             at = text.find("[Event ", at + 1))
+            ++count;
+        return count;
+    };
+    // The user plays both sides and leaves with Black to move.
+    ASSERT_EQ(RunProgram(CByteString(),
+                         [this] {
+                             AppState().autoAnswer = false;
+                             PlayMoves({"e2e4", "e7e5", "g1f3"});
+                         }),
+              0);
+    std::string line2;
+    int ply = 0;
+    bool thought = false;
+    restart([&] {
+        line2 = PanelTexts().line2.c_str();
+        ply = AppState().plyCounter;
+        // Black's move, then Back while the engine thinks about White's answer.
+        EngineThread().Entries()->SetParameter("delay", "100000");
+        AppState().autoAnswer = true;
+        PlayMoves({"b8c6"});
+        thought = EngineBusy();
+        SendCommand(CommandBack);
+    });
+    EXPECT_EQ(line2, players);
+    EXPECT_EQ(ply, 4);
+    EXPECT_TRUE(thought);
+    for (int i = 0; i < 3; ++i) {
+        restart([&] {
+            line2 = PanelTexts().line2.c_str();
+            ply = AppState().plyCounter;
+        });
+        ASSERT_EQ(ply, 4) << i;
+        EXPECT_EQ(line2, players);
+    }
+    // The first game, and the one with the move taken back (a change: Nc6 is in its tree).
+    EXPECT_EQ(gamesInRing(), 2);
 }
 
 }  // namespace
