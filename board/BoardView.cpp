@@ -246,25 +246,10 @@ void CBoardView::InvalidateSideSquares(EngineMove move) {
     if ((move.flags & FlagCastling) != 0) {
         // Shown backwards, the king's square is the from-square.
         std::uint8_t q = (move.from >> 4) != 4 ? move.from : move.to;
-        switch (q) {
-            case 0x20:
-                InvalidateSquare(0x00);
-                InvalidateSquare(0x30);
-                break;  // c1: a1, d1
-            case 0x27:
-                InvalidateSquare(0x07);
-                InvalidateSquare(0x37);
-                break;  // c8: a8, d8
-            case 0x60:
-                InvalidateSquare(0x50);
-                InvalidateSquare(0x70);
-                break;  // g1: f1, h1
-            case 0x67:
-                InvalidateSquare(0x57);
-                InvalidateSquare(0x77);
-                break;  // g8: f8, h8
-            default:
-                break;
+        for (const CastlingRule& rule : CastlingRules) {
+            if (rule.move.to != q) continue;
+            InvalidateSquare(rule.rookFrom);
+            InvalidateSquare(rule.rookTo);
         }
     } else if ((move.flags & FlagEnPassant) != 0) {
         int fromRank = move.from & 15;

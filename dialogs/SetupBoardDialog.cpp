@@ -156,10 +156,10 @@ struct CCastlingBox {
     std::uint8_t rook, rookSquare;
 };
 const CCastlingBox CastlingBoxes[] = {
-    {IdWhiteShort, CastleWhiteShort, WhiteKing, 0x40, WhiteRook, 0x70},
-    {IdWhiteLong, CastleWhiteLong, WhiteKing, 0x40, WhiteRook, 0x00},
-    {IdBlackShort, CastleBlackShort, BlackKing, 0x47, BlackRook, 0x77},
-    {IdBlackLong, CastleBlackLong, BlackKing, 0x47, BlackRook, 0x07},
+    {IdWhiteShort, CastleWhiteShort, WhiteKing, SquareE1, WhiteRook, SquareH1},
+    {IdWhiteLong, CastleWhiteLong, WhiteKing, SquareE1, WhiteRook, SquareA1},
+    {IdBlackShort, CastleBlackShort, BlackKing, SquareE8, BlackRook, SquareH8},
+    {IdBlackLong, CastleBlackLong, BlackKing, SquareE8, BlackRook, SquareA8},
 };
 
 void InitPosition(CDialog& dialog) {

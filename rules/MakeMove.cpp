@@ -1,32 +1,17 @@
 #include <cstring>
 #include <new>
 
+#include "rules/BoardEdit.h"
 #include "rules/Position.h"
 
 namespace {
 
-void MoveRook(std::uint8_t* board, int from, int to) {
-    if (!IsOnBoard(from) || !IsOnBoard(to)) return;
-    board[to] = board[from];
-    board[from] = Empty;
-}
-
-// The board part of a move, shared by the move record and the coordinate text: the piece,
-// an en-passant victim, the castling rook, the new en-passant square and the castling rights.
-// Both squares are on the board.
+// The board part of a move, shared by the move record and the coordinate text: the board
+// edit, the new en-passant square and the castling rights. Both squares are on the board.
 void PlayOnBoard(CPosition& p, int from, int to, std::uint8_t piece, bool enPassantCapture,
                  bool castlingMove) {
     std::uint8_t* board = p.board;
-    if (enPassantCapture) {
-        const int victim = piece == WhitePawn ? to - 1 : to + 1;
-        if (IsOnBoard(victim)) board[victim] = Empty;
-    }
-    board[from] = Empty;
-    board[to] = piece;
-    if (castlingMove) {
-        if (to - from == 32) MoveRook(board, to + 16, from + 16);
-        if (to - from == -32) MoveRook(board, to - 32, from - 16);
-    }
+    EditBoard(board, from, to, piece, enPassantCapture, castlingMove);
 
     // A double step opens an en-passant capture only when an enemy pawn stands beside it.
     p.enPassant = 0;
@@ -41,12 +26,10 @@ void PlayOnBoard(CPosition& p, int from, int to, std::uint8_t piece, bool enPass
 
     // Any move from or to a home square of king or rook ends the rights that depend on it.
     std::uint8_t rights = p.castling;
-    if (from == 0x40) rights &= ~(CastleWhiteShort | CastleWhiteLong);
-    if (from == 0x70 || to == 0x70) rights &= ~CastleWhiteShort;
-    if (from == 0x00 || to == 0x00) rights &= ~CastleWhiteLong;
-    if (from == 0x47) rights &= ~(CastleBlackShort | CastleBlackLong);
-    if (from == 0x77 || to == 0x77) rights &= ~CastleBlackShort;
-    if (from == 0x07 || to == 0x07) rights &= ~CastleBlackLong;
+    for (const CastlingRule& rule : CastlingRules) {
+        if (from == rule.move.from || from == rule.rookFrom || to == rule.rookFrom)
+            rights &= ~rule.right;
+    }
     p.castling = rights;
 }
 

@@ -1,5 +1,6 @@
 #include <initializer_list>
 
+#include "rules/BoardEdit.h"
 #include "rules/Position.h"
 #include "rules/StepTables.h"
 
@@ -10,7 +11,7 @@ constexpr signed char AttackKnight[] = {18, -14, -31, 33, -33, 31, -18, 14};
 constexpr signed char AttackDiagonal[] = {-15, 17, -17, 15};
 constexpr signed char AttackLine[] = {1, -16, 16, -1};
 
-constexpr std::uint8_t Quiet = Empty;
+constexpr std::uint8_t Quiet = NoCapture;
 
 constexpr signed char KingSteps[] = {1, -1, 16, -16, 15, 17, -15, -17};
 
@@ -231,9 +232,11 @@ bool IsWatchedKingAttacked(const std::uint8_t* board, const KingWatch& w) {
     return false;
 }
 
-// Enemy of a piece: for White any code with bit 3 set, for Black any code up to 5.
+// A piece the given piece may take: any piece of the other side but its king. (Only a
+// position that no game reaches leaves a king to be taken, and taking it ends no game.)
+// Codes on the board are below 14, so for White every code above BlackKing is Black's.
 bool IsEnemy(std::uint8_t piece, std::uint8_t code) {
-    return piece < 8 ? (code & 8) != 0 : code <= WhiteQueen;
+    return piece < 8 ? code > BlackKing : code > WhiteKing && code <= WhiteQueen;
 }
 
 }  // namespace
@@ -313,7 +316,7 @@ void CPosition::GeneratePieceMoves(Square s, EngineMove* moves, std::uint16_t* c
             if (IsOnBoard(t) && IsEnemy(p, board[t])) addPawn(t, FlagCapture | board[t]);
         }
         if (enPassant != 0 && IsOnBoard(enPassant)) {
-            const std::uint8_t flags = white ? 0xCC : 0xC4;
+            const std::uint8_t flags = white ? FlagsEnPassantByWhite : FlagsEnPassantByBlack;
             // En passant is tried towards h first, then towards a.
             if (enPassant == s + right) add(enPassant, p, flags);
             if (enPassant == s + left) add(enPassant, p, flags);
@@ -325,25 +328,27 @@ void CPosition::GeneratePieceMoves(Square s, EngineMove* moves, std::uint16_t* c
     if (type == 0) {
         // Castling first; the rights imply the king's home square, which is checked only so
         // that a hand-edited position cannot send the scan off the board.
-        if (p == WhiteKing && s == 0x40) {
-            if ((castling & CastleWhiteShort) && board[0x50] == Empty && board[0x60] == Empty &&
-                !IsAttacked<false>(board, 0x50) && !IsAttacked<false>(board, 0x60) &&
-                !IsAttacked<false>(board, 0x40))
-                moves[n++] = EngineMove(0x40, WhiteKing, 0x60, 0x27);
-            if ((castling & CastleWhiteLong) && board[0x30] == Empty && board[0x20] == Empty &&
-                board[0x10] == Empty && !IsAttacked<false>(board, 0x30) &&
-                !IsAttacked<false>(board, 0x20) && !IsAttacked<false>(board, 0x40))
-                moves[n++] = EngineMove(0x40, WhiteKing, 0x20, 0x27);
+        if (p == WhiteKing && s == SquareE1) {
+            if ((castling & CastleWhiteShort) && board[SquareF1] == Empty &&
+                board[SquareG1] == Empty && !IsAttacked<false>(board, SquareF1) &&
+                !IsAttacked<false>(board, SquareG1) && !IsAttacked<false>(board, SquareE1))
+                moves[n++] = CastlingRules[0].move;
+            if ((castling & CastleWhiteLong) && board[SquareD1] == Empty &&
+                board[SquareC1] == Empty && board[SquareB1] == Empty &&
+                !IsAttacked<false>(board, SquareD1) && !IsAttacked<false>(board, SquareC1) &&
+                !IsAttacked<false>(board, SquareE1))
+                moves[n++] = CastlingRules[1].move;
         }
-        if (p == BlackKing && s == 0x47) {
-            if ((castling & CastleBlackShort) && board[0x57] == Empty && board[0x67] == Empty &&
-                !IsAttacked<true>(board, 0x57) && !IsAttacked<true>(board, 0x67) &&
-                !IsAttacked<true>(board, 0x47))
-                moves[n++] = EngineMove(0x47, BlackKing, 0x67, 0x27);
-            if ((castling & CastleBlackLong) && board[0x37] == Empty && board[0x27] == Empty &&
-                board[0x17] == Empty && !IsAttacked<true>(board, 0x37) &&
-                !IsAttacked<true>(board, 0x27) && !IsAttacked<true>(board, 0x47))
-                moves[n++] = EngineMove(0x47, BlackKing, 0x27, 0x27);
+        if (p == BlackKing && s == SquareE8) {
+            if ((castling & CastleBlackShort) && board[SquareF8] == Empty &&
+                board[SquareG8] == Empty && !IsAttacked<true>(board, SquareF8) &&
+                !IsAttacked<true>(board, SquareG8) && !IsAttacked<true>(board, SquareE8))
+                moves[n++] = CastlingRules[2].move;
+            if ((castling & CastleBlackLong) && board[SquareD8] == Empty &&
+                board[SquareC8] == Empty && board[SquareB8] == Empty &&
+                !IsAttacked<true>(board, SquareD8) && !IsAttacked<true>(board, SquareC8) &&
+                !IsAttacked<true>(board, SquareE8))
+                moves[n++] = CastlingRules[3].move;
         }
     }
 
@@ -374,47 +379,10 @@ bool TestMove(CPosition& p, EngineMove m, Square king, const Attackers* attacker
     if (king >= 128 || !IsOnBoard(m.from) || !IsOnBoard(m.to)) return false;
     const std::uint8_t kingCode = board[king];
     if (kingCode != WhiteKing && kingCode != BlackKing) return false;
-    // Only a position that could not arise leaves a king to be taken; taking it ends no game.
-    if ((m.flags & FlagCapture) && (m.flags & 7) == WhiteKing) return false;
     const int test = m.from == king ? m.to : king;
 
-    const int from = m.from;
-    const int to = m.to;
-    const std::uint8_t movedPiece = board[from];
-    const std::uint8_t captured = board[to];
-    int victim = -1;
-    std::uint8_t victimCode = Empty;
-    int rookFrom = -1;
-    int rookTo = -1;
-    std::uint8_t rookFromCode = Empty;
-    std::uint8_t rookToCode = Empty;
-    if (m.flags & FlagEnPassant) {
-        const int v = m.piece == WhitePawn ? to - 1 : to + 1;
-        if (IsOnBoard(v)) {
-            victim = v;
-            victimCode = board[v];
-            board[v] = Empty;
-        }
-    }
-    board[from] = Empty;
-    board[to] = m.piece;
-    if (m.flags & FlagCastling) {
-        if (to - from == 32) {
-            rookFrom = to + 16;
-            rookTo = from + 16;
-        } else if (to - from == -32) {
-            rookFrom = to - 32;
-            rookTo = from - 16;
-        }
-        if (rookFrom >= 0 && IsOnBoard(rookFrom) && IsOnBoard(rookTo)) {
-            rookFromCode = board[rookFrom];
-            rookToCode = board[rookTo];
-            board[rookTo] = rookFromCode;
-            board[rookFrom] = Empty;
-        } else {
-            rookFrom = -1;
-        }
-    }
+    CBoardEdit edit = EditBoard(board, m.from, m.to, m.piece, (m.flags & FlagEnPassant) != 0,
+                                (m.flags & FlagCastling) != 0);
 
     bool legal;
     if (watch != nullptr && test == watch->square) {
@@ -425,19 +393,15 @@ bool TestMove(CPosition& p, EngineMove m, Square king, const Attackers* attacker
                                       : !IsAttacked<true>(board, test, attackers);
     }
 
-    if (rookFrom >= 0) {
-        board[rookFrom] = rookFromCode;
-        board[rookTo] = rookToCode;
-    }
-    board[to] = captured;
-    board[from] = movedPiece;
-    if (victim >= 0) board[victim] = victimCode;
+    UndoBoardEdit(board, edit);
     return legal;
 }
 
 }  // namespace
 
 bool CPosition::IsLegalMove(EngineMove m, Square king) {
+    // No move takes a king (the generator makes none that would).
+    if ((m.flags & FlagCapture) && (m.flags & 7) == WhiteKing) return false;
     return TestMove(*this, m, king, nullptr, nullptr);
 }
 
@@ -530,14 +494,11 @@ bool CPosition::IsLegalPosition() {
     if (enPassant != 0 && !IsEnPassantSquare(board, sideToMove, enPassant)) return false;
 
     // Castling rights need the king and the rook at home.
-    if ((castling & CastleWhiteShort) && (board[0x40] != WhiteKing || board[0x70] != WhiteRook))
-        return false;
-    if ((castling & CastleWhiteLong) && (board[0x40] != WhiteKing || board[0x00] != WhiteRook))
-        return false;
-    if ((castling & CastleBlackShort) && (board[0x47] != BlackKing || board[0x77] != BlackRook))
-        return false;
-    if ((castling & CastleBlackLong) && (board[0x47] != BlackKing || board[0x07] != BlackRook))
-        return false;
+    for (const CastlingRule& rule : CastlingRules) {
+        if ((castling & rule.right) &&
+            (board[rule.move.from] != rule.move.piece || board[rule.rookFrom] != rule.rook))
+            return false;
+    }
 
     // Material that a game can reach.
     int counts[256] = {};

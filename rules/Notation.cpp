@@ -241,7 +241,7 @@ EngineMove CPosition::SanToMove(const char* text) {
         if (type != Empty && t[2] >= '1' && t[2] <= '8' && IsOnBoard(s) && !ownTarget) {
             const std::uint8_t piece = type + colour;
             const std::uint8_t flags =
-                board[s] == Empty ? std::uint8_t(Empty) : std::uint8_t(FlagCapture | board[s]);
+                board[s] == Empty ? NoCapture : std::uint8_t(FlagCapture | board[s]);
             const steps::StepList& list = steps::ByCode[piece];
             const bool slides = steps::Slides(piece);
             for (int i = 0; i < list.count; ++i) {

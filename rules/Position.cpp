@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr std::uint32_t InitialHistoryCapacity = 16;
 constexpr char PieceLetters[] = "KBNRPQ# kbnrpq%";
 
@@ -112,7 +111,7 @@ CPosition::~CPosition() {
 }
 
 void CPosition::SetStartPosition() {
-    SetFromFen(StartFen);
+    SetFromFen(StartPositionFen);
 }
 
 void CPosition::Clear() {
@@ -154,25 +153,11 @@ void CPosition::SetFromFen(const char* fen) {
     // Castling rights, each only with its king and rook at home.
     castling = 0;
     for (; *p != '\0' && *p != ' '; ++p) {
-        switch (*p) {
-            case 'K':
-                if (board[0x40] == WhiteKing && board[0x70] == WhiteRook)
-                    castling |= CastleWhiteShort;
-                break;
-            case 'Q':
-                if (board[0x40] == WhiteKing && board[0x00] == WhiteRook)
-                    castling |= CastleWhiteLong;
-                break;
-            case 'k':
-                if (board[0x47] == BlackKing && board[0x77] == BlackRook)
-                    castling |= CastleBlackShort;
-                break;
-            case 'q':
-                if (board[0x47] == BlackKing && board[0x07] == BlackRook)
-                    castling |= CastleBlackLong;
-                break;
-            default:
-                break;
+        for (int i = 0; i < 4; ++i) {
+            const CastlingRule& rule = CastlingRules[i];
+            if (*p == "KQkq"[i] && board[rule.move.from] == rule.move.piece &&
+                board[rule.rookFrom] == rule.rook)
+                castling |= rule.right;
         }
     }
     if (*p == ' ') ++p;

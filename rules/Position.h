@@ -84,7 +84,8 @@ inline constexpr EngineMove NullMove{0x00, 0x00, 0x00, 0x00};
 inline constexpr EngineMove NoMove{0x88, 0x06, 0x88, 0x06};
 inline constexpr EngineMove AmbiguousMove{0x00, 0x06, 0x00, 0x06};
 
-// The four castling moves, and for each the right it needs and the rook's way.
+// The four castling moves in the order of the rights (K, Q, k, q in FEN), and for each the
+// right it needs and the rook's way.
 struct CastlingRule {
     std::uint8_t right;
     EngineMove move;  // the king's move
@@ -123,6 +124,10 @@ struct HistoryEntry {
     EngineMove move;
     std::uint8_t compareHint = 0;
 };
+
+// The FEN of the standard start position.
+inline constexpr char StartPositionFen[] =
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 inline constexpr int MaxPieceMoves = 32;
 inline constexpr int MaxMoves = 256;

@@ -131,9 +131,8 @@ void SendGameToEngine() {
     CSearchInfo& info = GlobalSearchInfo();
     info.SetPrincipalVariation("");
 
-    static constexpr char StartFen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
     const CByteString fen = app.game->GetTag("FEN");
-    const char* start = fen.IsEmpty() ? StartFen : fen.c_str();
+    const char* start = fen.IsEmpty() ? StartPositionFen : fen.c_str();
     info.enginePosition.SetFromFen(start);
     engine->SetPosition(start);
 
