@@ -177,7 +177,7 @@ check_package() {
     if dpkg-query -W -f='${Status}' pawnwise 2>/dev/null | grep -q 'config-files'; then
         "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq pawnwise >/dev/null
     fi
-    "${sudo[@]}" dpkg --purge pawnwise >/dev/null
+    "${sudo[@]}" dpkg --purge pawnwise >/dev/null 2>&1
     if dpkg-query -W -f='${Status}' pawnwise 2>/dev/null | grep -qv 'not-installed'; then
         fail "dpkg still knows pawnwise: $(dpkg-query -W -f='${Status}' pawnwise)"
     fi
