@@ -122,6 +122,26 @@ function(check_tree prefix commands_dir)
                 fail("man --warnings ${command}: ${err}")
             endif()
         endif()
+        # The page describes what the command's own usage text offers: every option, and the
+        # words of the usage line (the subcommands).
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+                                "${root}/${commands_dir}/${command}" --help
+                        TIMEOUT 30 OUTPUT_VARIABLE out ERROR_VARIABLE err)
+        string(REGEX MATCH "[Uu]sage: [^\n]*" usage "${out}${err}")
+        if(usage STREQUAL "")
+            fail("${command} --help gives no usage line: ${out}${err}")
+        endif()
+        string(REGEX MATCHALL "--[a-z][a-z-]*" offered "${out}${err}")
+        string(REGEX REPLACE "^[Uu]sage: [^ ]*" "" usage "${usage}")
+        string(REGEX MATCHALL "(^|[ |[])[a-z][a-z]+" words "${usage}")
+        string(REPLACE "\\-" "-" page_text "${text}")
+        foreach(word ${offered} ${words})
+            string(REGEX REPLACE "^[ |[]" "" word "${word}")
+            string(REGEX MATCH "(^|[^a-z-])${word}([^a-z-]|$)" found "${page_text}")
+            if(found STREQUAL "")
+                fail("the manual page of ${command} does not name ${word}")
+            endif()
+        endforeach()
     endforeach()
 
     if(NOT GUI)
