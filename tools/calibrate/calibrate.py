@@ -1,0 +1,296 @@
+#!/usr/bin/env python3
+"""Measures the rating of each rung of Zugwerk's strength ladder.
+
+Plays the rungs against their neighbours and against reference engines of Debian (Stockfish
+limited by UCI_Elo, whose settings anchor the scale; Fairy-Max, Phalanx and Sjeng, whose
+ratings are fitted with the rest) through the match runner match.js, fits one Elo scale to
+all results (maximum likelihood, the Stockfish settings held at their nominal ratings), and
+with --write puts the table into plugins/zugwerk/StrengthCalibration.h and into the help
+document. Results are kept in a state file, so that a run can be continued or refined.
+
+    tools/calibrate/calibrate.py --uci build/rel/bin/zugwerk-uci --tc 5+0.05 -c 4 --write
+
+The match runner needs Node.js and chess.js (see ../shared/tools/README.md).
+"""
+
+import argparse
+import json
+import math
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+HEADER = os.path.join(ROOT, "plugins", "zugwerk", "StrengthCalibration.h")
+LADDER = os.path.join(ROOT, "plugins", "zugwerk", "Strength.cpp")
+HELP = os.path.join(ROOT, "docs", "PawnwiseZorav.htm")
+BEGIN = "<!-- rated-levels-table begin -->"
+END = "<!-- rated-levels-table end -->"
+
+STOCKFISH = "/usr/games/stockfish"
+ANCHORS = [1350, 1500, 1700, 1900, 2100, 2300, 2500]
+OTHERS = {
+    # name: (command line, protocol)
+    "fairymax": ("/usr/games/fairymax", "xboard"),
+    "phalanx": ("/usr/games/phalanx -l- -b- -r0", "xboard"),
+    "sjeng": ("/usr/games/sjeng", "xboard"),
+}
+
+
+def ladder_rungs():
+    """The rungs of the ladder as written in Strength.cpp: list of (horizon, temp, nat, over)."""
+    text = open(LADDER).read()
+    body = text[text.index("StrengthLadder[] = {"):]
+    body = body[:body.index("};")]
+    rungs = []
+    for m in re.finditer(r"\{\s*(\w+),\s*(-?\d+),\s*(\d+),\s*(\d+)\s*\}", body):
+        horizon = m.group(1)
+        rungs.append((None if not horizon.lstrip("-").isdigit() else int(horizon),
+                      int(m.group(2)), int(m.group(3)), int(m.group(4))))
+    return rungs
+
+
+def provisional_table():
+    """rung -> rating from the current StrengthCalibration.h."""
+    text = open(HEADER).read()
+    return {int(r): int(e) for r, e, _ in re.findall(r"\{(\d+),\s*(-?\d+),\s*(\d+)\}", text)}
+
+
+def player(name, uci):
+    """Match-runner arguments (without the 1/2 suffix) for a player name."""
+    if name == "full":
+        return {"cmd": uci, "opts": ["Hash 16"], "proto": "uci"}
+    if name.startswith("rung"):
+        return {"cmd": uci, "opts": ["Hash 16", "StrengthRung " + name[4:]], "proto": "uci"}
+    if name.startswith("sf"):
+        return {"cmd": STOCKFISH, "proto": "uci",
+                "opts": ["Hash 16", "Threads 1", "UCI_LimitStrength true", "UCI_Elo " + name[2:]]}
+    cmd, proto = OTHERS[name]
+    return {"cmd": cmd, "opts": [], "proto": proto}
+
+
+def play(a, b, games, args):
+    """Plays a against b; returns (wins, draws, losses) of a."""
+    command = ["node", args.match]
+    for side, name in (("1", a), ("2", b)):
+        p = player(name, args.uci)
+        command += ["-e" + side, p["cmd"], "-name" + side, name, "-p" + side, p["proto"]]
+        for o in p["opts"]:
+            command += ["-o" + side, o]
+    pgn = os.path.join(args.pgn_dir, "%s-%s.pgn" % (a, b))
+    command += ["-n", str(games), "-c", str(args.c), "-tc", args.tc, "-pgn", pgn]
+    if args.openings:
+        command += ["-openings", args.openings, "-shuffle", str(args.seed)]
+    env = dict(os.environ)
+    if args.node_path:
+        env["NODE_PATH"] = args.node_path
+    # The engines run in a scratch folder: some write learning or log files where they start.
+    out = subprocess.run(command, env=env, cwd=args.scratch, capture_output=True, text=True)
+    m = re.search(r"W/D/L: (\d+)/(\d+)/(\d+)", out.stdout)
+    if not m:
+        sys.exit("match %s - %s failed:\n%s%s" % (a, b, out.stdout[-2000:], out.stderr[-2000:]))
+    w, d, l = (int(x) for x in m.groups())
+    trouble = re.findall(r"\{([^}]*(?:illegal|crash|time|silent)[^}]*)\}", out.stdout, re.I)
+    return w, d, l, trouble
+
+
+def fit(results, fixed):
+    """Maximum-likelihood ratings. results: list of (a, b, score of a, games); fixed: name -> elo.
+    Returns name -> (elo, 95 % half-width)."""
+    names = sorted({r[0] for r in results} | {r[1] for r in results})
+    elo = {n: float(fixed.get(n, 1500)) for n in names}
+    # One virtual draw per pairing keeps perfect scores finite.
+    data = [(a, b, s + 0.5, n + 1) for a, b, s, n in results]
+    k = math.log(10) / 400
+    for _ in range(2000):
+        moved = 0.0
+        for n in names:
+            if n in fixed:
+                continue
+            grad = 0.0
+            info = 0.0
+            for a, b, s, g in data:
+                if n not in (a, b):
+                    continue
+                other = b if n == a else a
+                score = s if n == a else g - s
+                p = 1 / (1 + 10 ** ((elo[other] - elo[n]) / 400))
+                grad += score - g * p
+                info += g * p * (1 - p)
+            if info > 0:
+                step = max(-200.0, min(200.0, grad / (k * info)))
+                elo[n] += step
+                moved = max(moved, abs(step))
+        if moved < 0.01:
+            break
+    out = {}
+    for n in names:
+        info = 0.0
+        for a, b, s, g in data:
+            if n in (a, b):
+                other = b if n == a else a
+                p = 1 / (1 + 10 ** ((elo[other] - elo[n]) / 400))
+                info += g * p * (1 - p)
+        err = 0.0 if n in fixed else (1.96 / (k * math.sqrt(info)) if info > 0 else float("inf"))
+        out[n] = (elo[n], err)
+    return out
+
+
+def schedule(rungs, provisional, args):
+    """Pairings to play: neighbours on the ladder, and each rung against the anchors nearest it."""
+    pairs = []
+    names = ["rung%d" % i for i in range(len(rungs) - 1)] + ["full"]
+    for i in range(len(names) - 1):
+        pairs.append((names[i], names[i + 1], args.games))
+    # Below the lowest anchor the ladder holds itself up: rungs two apart play as well.
+    for i in range(len(names) - 2):
+        if provisional.get(i + 2, 1500) < ANCHORS[0]:
+            pairs.append((names[i], names[i + 2], args.games))
+    for i, n in enumerate(names):
+        guess = provisional.get(i, 1500)
+        near = sorted(ANCHORS, key=lambda e: abs(e - guess))[:2]
+        for e in near:
+            if abs(e - guess) <= 450:
+                pairs.append((n, "sf%d" % e, args.anchor_games))
+    for other in args.others:
+        for n in (names[-2], names[-1]):
+            pairs.append((n, other, args.anchor_games))
+    return pairs
+
+
+def write_header(rows, tc):
+    lines = ["#pragma once", "",
+             "// Written by tools/calibrate/calibrate.py; do not edit by hand. The measured rating "
+             "of each",
+             "// rung of the strength ladder at %s (seconds), one thread, Hash 16, on the scale of" % tc,
+             "// Stockfish's UCI_Elo; rungs that measured no stronger than the one below are left "
+             "out.",
+             "",
+             '#include "plugins/zugwerk/Strength.h"', "", "namespace zugwerk {", "",
+             "inline constexpr StrengthCalibrationRow StrengthCalibration[] = {"]
+    for rung, e, _, games in rows:
+        lines.append("    {%d, %d, %d}," % (rung, e, games))
+    lines += ["};", "inline constexpr int StrengthCalibrationRows =",
+              "    int(sizeof(StrengthCalibration) / sizeof(StrengthCalibration[0]));", "",
+              "}  // namespace zugwerk", ""]
+    open(HEADER, "w").write("\n".join(lines))
+    subprocess.run(["clang-format", "-i", HEADER], check=False)
+
+
+def describe(rung):
+    horizon, temp, nat, over = rung
+    if horizon is None or horizon >= 100:
+        return "the full engine"
+    look = ("the captures after each move" if horizon == 0 else
+            "%d half-move%s below each move" % (horizon + 1, "" if horizon == 0 else "s"))
+    text = "looks at %s; picks among moves up to about %d centipawns worse" % (look, 2 * temp)
+    if over:
+        text += "; overlooks %d %% of the moves" % over
+    return text
+
+
+def write_help(rows, fitted, rungs, tc, others):
+    table = [BEGIN,
+             '<table border="1" cellspacing="0" summary="Rated levels">',
+             "<tr><th>Rating</th><th>&plusmn; (95 %)</th><th>Games</th><th>How it plays</th></tr>"]
+    for rung, e, err, games in rows:
+        table.append("<tr><td>%d</td><td>%d</td><td>%d</td><td>%s</td></tr>"
+                     % (e, round(err), games, describe(rungs[rung])))
+    table.append("</table>")
+    refs = ", ".join("%s %d" % (n, round(fitted[n][0])) for n in others if n in fitted)
+    table.append("<p>Measured at %s (base seconds + increment per move), one thread, a 16 MB "
+                 "table, against Stockfish limited to UCI_Elo 1350 and up (which fixes the scale)"
+                 "%s and the levels against each other. A rating between two rows plays each move "
+                 "as one of the two, so that it scores between them; a rating below the first "
+                 "row plays the first row, and one from the last row up is the full engine. At "
+                 "slower time controls the stronger levels gain more than the weaker ones.</p>"
+                 % (tc, (" and Fairy-Max, Phalanx and Sjeng (fitted: %s)" % refs) if refs else ""))
+    table.append(END)
+    text = open(HELP).read()
+    a = text.index(BEGIN)
+    b = text.index(END) + len(END)
+    open(HELP, "w").write(text[:a] + "\n".join(table) + text[b:])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--uci", default=os.path.join(ROOT, "build", "rel", "bin", "zugwerk-uci"))
+    parser.add_argument("--match", default=os.path.join(ROOT, "..", "shared", "tools", "match.js"))
+    parser.add_argument("--openings", default=None)
+    parser.add_argument("--node-path", default=os.environ.get("NODE_PATH", ""))
+    parser.add_argument("--tc", default="5+0.05")
+    parser.add_argument("--games", type=int, default=60, help="games between ladder neighbours")
+    parser.add_argument("--anchor-games", type=int, default=40)
+    parser.add_argument("-c", type=int, default=4, help="games at once")
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--others", default="fairymax,phalanx,sjeng",
+                        help="reference engines besides Stockfish, comma-separated ('' for none)")
+    parser.add_argument("--only", default="", help="play only pairings with these players")
+    parser.add_argument("--forget", default="",
+                        help="drop the kept results of these players first (after a change)")
+    parser.add_argument("--state", default=os.path.join(tempfile.gettempdir(), "zugwerk-calibration.json"))
+    parser.add_argument("--fit-only", action="store_true", help="play nothing, fit the state")
+    parser.add_argument("--write", action="store_true", help="write the header and the help table")
+    args = parser.parse_args()
+    args.others = [o for o in args.others.split(",") if o]
+    if not args.openings:
+        guess = os.path.join(os.path.dirname(args.match), "openings.txt")
+        args.openings = guess if os.path.exists(guess) else None
+    args.match = os.path.abspath(args.match)
+    args.uci = os.path.abspath(args.uci)
+    args.scratch = tempfile.mkdtemp(prefix="zugwerk-calibration-")
+    args.pgn_dir = args.scratch
+
+    rungs = ladder_rungs()
+    state = json.load(open(args.state)) if os.path.exists(args.state) else {"tc": args.tc, "results": []}
+    if state["tc"] != args.tc:
+        sys.exit("the state file %s holds results at %s, not %s" % (args.state, state["tc"], args.tc))
+    forget = set(o for o in args.forget.split(",") if o)
+    state["results"] = [r for r in state["results"] if r[0] not in forget and r[1] not in forget]
+    if not args.fit_only:
+        only = set(o for o in args.only.split(",") if o)
+        for a, b, games in schedule(rungs, provisional_table(), args):
+            if only and a not in only and b not in only:
+                continue
+            w, d, l, trouble = play(a, b, games, args)
+            state["results"].append([a, b, w + d / 2, w + d + l])
+            json.dump(state, open(args.state, "w"), indent=1)
+            print("%-8s - %-8s  +%d =%d -%d%s" % (a, b, w, d, l,
+                  ("  TROUBLE: " + "; ".join(trouble)) if trouble else ""), flush=True)
+
+    results = state["results"]
+    fixed = {"sf%d" % e: e for e in ANCHORS}
+    fitted = fit(results, fixed)
+    games = {}
+    for a, b, _, n in results:
+        games[a] = games.get(a, 0) + n
+        games[b] = games.get(b, 0) + n
+    print("\n%-9s %6s %6s %6s" % ("player", "elo", "+/-", "games"))
+    for n in sorted(fitted, key=lambda x: fitted[x][0]):
+        print("%-9s %6.0f %6.0f %6d" % (n, fitted[n][0], fitted[n][1], games[n]))
+
+    # Rows: the rungs in ladder order, each stronger than the one kept below it.
+    rows = []
+    names = ["rung%d" % i for i in range(len(rungs) - 1)] + ["full"]
+    for i, n in enumerate(names):
+        if n not in fitted:
+            continue
+        e, err = fitted[n]
+        while rows and n == "full" and rows[-1][1] >= e:
+            rows.pop()
+        if rows and round(e) <= rows[-1][1]:
+            continue
+        rows.append((i, int(round(e)), err, games[n]))
+    print("\ntable rows (rung, elo, games):", [(r[0], r[1], r[3]) for r in rows])
+    if args.write:
+        if not rows or rows[-1][0] != len(rungs) - 1:
+            sys.exit("the full engine is not measured: nothing written")
+        write_header(rows, args.tc)
+        write_help(rows, fitted, rungs, args.tc, args.others)
+        print("wrote", HEADER, "and", HELP)
+
+
+if __name__ == "__main__":
+    main()
