@@ -1,13 +1,13 @@
 #include "plugins/zugwerk/Evaluation.h"
 
+#include "plugins/zugwerk/EvaluationWeights.h"
 #include "plugins/zugwerk/PieceSquareTables.h"
-#include "plugins/zugwerk/Tuning.h"
 
 namespace zugwerk {
 
 namespace {
 
-using namespace tuning;
+const EvaluationWeights& W = Weights;
 
 // Masks per colour and square: the squares ahead on the pawn's own file, and ahead on its own
 // and both neighbouring files (where an enemy pawn stops it from being passed).
@@ -54,17 +54,17 @@ Bitboard EvaluatePawns(const Board& b, Color us, Terms& t) {
     while (pawns) {
         int sq = PopLowest(pawns);
         if (!(AdjacentFiles(FileOf(sq)) & ownPawns)) {
-            t.mg -= IsolatedPawnMg;
-            t.eg -= IsolatedPawnEg;
+            t.mg -= W.IsolatedPawnMg;
+            t.eg -= W.IsolatedPawnEg;
         }
         Bitboard front = Masks.front[us][sq];
         if (front & ownPawns) {
-            t.mg -= DoubledPawnMg;
-            t.eg -= DoubledPawnEg;
+            t.mg -= W.DoubledPawnMg;
+            t.eg -= W.DoubledPawnEg;
         } else if (!(Masks.passed[us][sq] & enemyPawns)) {
             int rank = RelativeRank(us, sq);
-            t.mg += PassedPawnMg[rank];
-            t.eg += PassedPawnEg[rank];
+            t.mg += W.PassedPawnMg[rank];
+            t.eg += W.PassedPawnEg[rank];
             passed |= SquareBit(sq);
         }
     }
@@ -89,36 +89,36 @@ void EvaluateSide(const Board& b, Color us, const PawnCache::Entry& pawnEntry, T
         while (pieces) {
             int sq = PopLowest(pieces);
             Bitboard attacks = PieceAttacks(PieceType(type), sq, occ);
-            int mobility = PopCount(attacks & mobilityArea) - MobilityCentre[index];
-            t.mg += mobility * MobilityMg[index];
-            t.eg += mobility * MobilityEg[index];
+            int mobility = PopCount(attacks & mobilityArea) - W.MobilityCentre[index];
+            t.mg += mobility * W.MobilityMg[index];
+            t.eg += mobility * W.MobilityEg[index];
             Bitboard zoneHits = attacks & kingZone;
             if (zoneHits) {
                 ++attackers;
-                attackUnits += KingAttackWeight[index] * PopCount(zoneHits);
+                attackUnits += W.KingAttackWeight[index] * PopCount(zoneHits);
             }
             if (type == Rook) {
                 Bitboard file = FileBits(FileOf(sq));
                 if (!(file & ownPawns)) {
                     if (!(file & enemyPawns)) {
-                        t.mg += RookOpenFileMg;
-                        t.eg += RookOpenFileEg;
+                        t.mg += W.RookOpenFileMg;
+                        t.eg += W.RookOpenFileEg;
                     } else {
-                        t.mg += RookHalfOpenFileMg;
-                        t.eg += RookHalfOpenFileEg;
+                        t.mg += W.RookHalfOpenFileMg;
+                        t.eg += W.RookHalfOpenFileEg;
                     }
                 }
             }
         }
     }
     if (PopCount(b.Pieces(us, Bishop)) >= 2) {
-        t.mg += BishopPairMg;
-        t.eg += BishopPairEg;
+        t.mg += W.BishopPairMg;
+        t.eg += W.BishopPairEg;
     }
     // King attack: counts only with several attackers and a queen to finish the job.
     if (attackers >= 2 && b.Pieces(us, Queen)) {
-        int danger = attackUnits * attackUnits / KingDangerDivisor;
-        t.mg += danger > KingDangerMax ? KingDangerMax : danger;
+        int danger = attackUnits * attackUnits / W.KingDangerDivisor;
+        t.mg += danger > W.KingDangerMax ? W.KingDangerMax : danger;
     }
 
     // Passed pawns gain from the own king near and the enemy king far from their path.
@@ -130,7 +130,7 @@ void EvaluateSide(const Board& b, Color us, const PawnCache::Entry& pawnEntry, T
         if (stop < 0 || stop >= 64) continue;
         int weight = RelativeRank(us, sq) - 1;
         t.eg += (DistanceTable[enemyKing][stop] - DistanceTable[ownKing][stop]) * weight *
-                PassedKingDistanceEg;
+                W.PassedKingDistanceEg;
     }
 
     // Pawn shield in front of a king still at home.
@@ -141,8 +141,8 @@ void EvaluateSide(const Board& b, Color us, const PawnCache::Entry& pawnEntry, T
             us == White ? ShiftNorth(SquareBit(ownKing)) : ShiftSouth(SquareBit(ownKing));
         Bitboard nearRank = RankBits(RankOf(LowestSquare(near)));
         Bitboard farRank = us == White ? ShiftNorth(nearRank) : ShiftSouth(nearRank);
-        t.mg += ShieldPawnNear * PopCount(ownPawns & shieldFiles & nearRank);
-        t.mg += ShieldPawnFar * PopCount(ownPawns & shieldFiles & farRank);
+        t.mg += W.ShieldPawnNear * PopCount(ownPawns & shieldFiles & nearRank);
+        t.mg += W.ShieldPawnFar * PopCount(ownPawns & shieldFiles & farRank);
     }
 }
 
@@ -236,7 +236,7 @@ int Evaluate(const Board& b, PawnCache* cache) {
     int scale = EndgameScale(b, strong);
     if (scale == 0) return 0;
     int score = (mg * phase + eg * (24 - phase)) / 24 * scale / ScaleNormal;
-    return (b.side == White ? score : -score) + Tempo * scale / ScaleNormal;
+    return (b.side == White ? score : -score) + W.Tempo * scale / ScaleNormal;
 }
 
 }  // namespace zugwerk

@@ -1,29 +1,11 @@
 #pragma once
 
-// Every tunable margin of the search and the evaluation, in one place. Values are centipawns
+// Every tunable margin of the search and the clock, in one place. Values are centipawns
 // unless the name says otherwise.
 
 namespace zugwerk::tuning {
 
-// Evaluation: pairs are (middlegame, endgame).
-constexpr int Tempo = 12;
-constexpr int BishopPairMg = 25, BishopPairEg = 50;
-constexpr int RookOpenFileMg = 25, RookOpenFileEg = 8;
-constexpr int RookHalfOpenFileMg = 12, RookHalfOpenFileEg = 5;
-constexpr int DoubledPawnMg = 8, DoubledPawnEg = 18;
-constexpr int IsolatedPawnMg = 10, IsolatedPawnEg = 12;
-constexpr int PassedPawnMg[8] = {0, 2, 5, 10, 20, 35, 55, 0};
-constexpr int PassedPawnEg[8] = {0, 5, 10, 20, 35, 60, 90, 0};
-constexpr int PassedKingDistanceEg = 4;  // per square of king distance, times the pawn's rank
-constexpr int ShieldPawnNear = 12, ShieldPawnFar = 6;
-// Mobility: (squares - centre) * weight, for knight, bishop, rook, queen.
-constexpr int MobilityCentre[4] = {4, 6, 7, 13};
-constexpr int MobilityMg[4] = {4, 5, 2, 1};
-constexpr int MobilityEg[4] = {4, 5, 4, 2};
-// King safety: attack units per attacked king-zone square, and the quadratic scale.
-constexpr int KingAttackWeight[4] = {2, 2, 3, 5};
-constexpr int KingDangerDivisor = 4;
-constexpr int KingDangerMax = 500;
+// The evaluation's weights are in EvaluationWeights.h.
 
 // Time: sudden death plans as if this many moves were to come; a new iteration starts only
 // before this share of the planned time (scaled by how settled the best move is); the clock

@@ -1,0 +1,7 @@
+#include "plugins/zugwerk/EvaluationWeights.h"
+
+namespace zugwerk {
+
+EvaluationWeights Weights;
+
+}  // namespace zugwerk
