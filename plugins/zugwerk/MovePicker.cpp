@@ -117,6 +117,12 @@ Move MovePicker::Next(int& score) {
                     if (!board.IsTactical(candidate) || underPromotion) quiets.Add(candidate);
                 }
                 ScoreMoves(board, quiets, quietScores, NoMove, killers, history);
+                for (const int* row : continuation) {
+                    if (!row) continue;
+                    for (int i = 0; i < quiets.count; ++i)
+                        if (quietScores[i] < ScoreKiller - 1)
+                            quietScores[i] += row[PieceTo(board, quiets.moves[i])];
+                }
                 quietsReady = true;
                 index = 0;
             }

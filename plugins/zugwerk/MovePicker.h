@@ -13,6 +13,11 @@ constexpr int ScoreTableMove = 1 << 30;
 constexpr int ScoreGoodCapture = 1 << 28;
 constexpr int ScoreKiller = 1 << 27;
 constexpr int ScoreBadCapture = -(1 << 28);
+// A piece (of either colour) on a target square: the index of the continuation histories.
+constexpr int PieceToCount = 12 * 64;
+inline int PieceTo(const Board& b, Move m) {
+    return b.squares[FromOf(m)] * 64 + ToOf(m);
+}
 // Piece values for ordering captures, by type (pawn to king, then "nothing taken").
 inline constexpr int MvvValue[7] = {100, 320, 330, 500, 900, 0, 0};
 
@@ -33,6 +38,12 @@ bool LosesMaterial(const Board& b, Move m);
 class MovePicker {
   public:
     MovePicker(const Board& b, Move ttMove, const Move* killers, const int (*history)[64]);
+    // The continuation histories of the quiet moves: how well a move (piece and target square)
+    // did after the move one and two plies back; rows of PieceToCount entries, or null.
+    void SetContinuation(const int* onePlyBack, const int* twoPliesBack) {
+        continuation[0] = onePlyBack;
+        continuation[1] = twoPliesBack;
+    }
     // The next move and its ordering score; NoMove when none is left.
     Move Next(int& score);
 
@@ -42,6 +53,7 @@ class MovePicker {
     const Board& board;
     const Move* killers;
     const int (*history)[64];
+    const int* continuation[2] = {nullptr, nullptr};
     Move ttMove;
     bool tableMoveFirst;
     Stage stage;

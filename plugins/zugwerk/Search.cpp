@@ -44,6 +44,7 @@ Search::Search(TranspositionTable& t) : table(t) {
 void Search::ClearHistory() {
     pawnCache.Clear();
     std::memset(history, 0, sizeof(history));
+    std::memset(continuation, 0, sizeof(continuation));
     std::memset(killers, 0, sizeof(killers));
 }
 
@@ -114,6 +115,17 @@ void Search::UpdateQuietHistory(const Board& b, Move best, const Move* quiets, i
     update(best, bonus * 16);
     for (int i = 0; i < quietCount; ++i)
         if (quiets[i] != best) update(quiets[i], -bonus * 16);
+    for (int n = 1; n <= 2; ++n) {
+        int* row = ContinuationRow(ply, n);
+        if (!row) continue;
+        auto updateRow = [&](Move m, int delta) {
+            int& h = row[PieceTo(b, m)];
+            h += delta - h * (delta < 0 ? -delta : delta) / HistoryMax;
+        };
+        updateRow(best, bonus * 16);
+        for (int i = 0; i < quietCount; ++i)
+            if (quiets[i] != best) updateRow(quiets[i], -bonus * 16);
+    }
 }
 
 int Search::Quiescence(const Board& b, int alpha, int beta, int ply) {
@@ -259,6 +271,7 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
             Board next;
             b.MakeNullMove(next);
             movesMade[ply] = NullMove;
+            pieceToMade[ply] = -1;
             keys.push_back(next.key);
             int score = -Negamax(next, -beta, -beta + 1, depth - reduction, ply + 1, !cutNode);
             keys.pop_back();
@@ -272,6 +285,9 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
 
     // 11. The moves in stages, so that a cutoff spares generating the rest (MovePicker).
     MovePicker picker(b, ttMove, killers[ply], history[b.side]);
+    const int* continuation1 = ContinuationRow(ply, 1);
+    const int* continuation2 = ContinuationRow(ply, 2);
+    picker.SetContinuation(continuation1, continuation2);
     int bestScoreHere = -Infinity;
     Move bestMoveHere = NoMove;
     int oldAlpha = alpha;
@@ -314,6 +330,7 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
         // 13. Check extension: a checking move is searched one ply deeper.
         int newDepth = depth - 1 + (givesCheck ? 1 : 0);
         movesMade[ply] = m;
+        pieceToMade[ply] = PieceTo(b, m);
         keys.push_back(next.key);
         int score;
         if (legal == 1) {
@@ -328,7 +345,10 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
                 if (cutNode) ++reduction;
                 if (givesCheck || inCheck) --reduction;
                 if (m == killers[ply][0] || m == killers[ply][1]) --reduction;
-                reduction -= history[b.side][FromOf(m)][ToOf(m)] / LmrHistoryDivisor;
+                int stat = history[b.side][FromOf(m)][ToOf(m)];
+                if (continuation1) stat += continuation1[PieceTo(b, m)];
+                if (continuation2) stat += continuation2[PieceTo(b, m)];
+                reduction -= stat / LmrHistoryDivisor;
                 if (reduction > newDepth - 1) reduction = newDepth - 1;
                 if (reduction < 0) reduction = 0;
             }
@@ -396,6 +416,7 @@ Move Search::Run(const Board& root, const std::vector<Key>& gameKeys, const Sear
         for (auto& from : side)
             for (int& h : from) h /= 2;
     movesMade[0] = NoMove;
+    pieceToMade[0] = -1;
 
     keys.clear();
     keys.reserve(gameKeys.size() + MaxPly + 2);

@@ -12,6 +12,7 @@
 
 #include "plugins/zugwerk/Board.h"
 #include "plugins/zugwerk/Evaluation.h"
+#include "plugins/zugwerk/MovePicker.h"
 #include "plugins/zugwerk/TranspositionTable.h"
 
 namespace zugwerk {
@@ -54,6 +55,10 @@ class Search {
     bool IsRepetition(const Board& b) const;
     void UpdateQuietHistory(const Board& b, Move best, const Move* quiets, int quietCount,
                             int depth, int ply);
+    // The continuation row of the move n plies before ply, or null.
+    int* ContinuationRow(int ply, int n) {
+        return ply >= n && pieceToMade[ply - n] >= 0 ? continuation[pieceToMade[ply - n]] : nullptr;
+    }
     void Poll();
     int Stopped();  // marks the search stopped; the value returned is never used
     std::int64_t ElapsedMs() const;
@@ -79,7 +84,11 @@ class Search {
     Move killers[MaxPly + 2][2];
     int staticEval[MaxPly + 2];
     Move movesMade[MaxPly + 2];
+    int pieceToMade[MaxPly + 2];  // piece and target square of movesMade; -1: a null move
     int history[2][64][64];
+    // How well a quiet move (piece and target) did after the move before it: indexed by the
+    // earlier move's piece and target, then the later one's.
+    int continuation[PieceToCount][PieceToCount];
     PawnCache pawnCache;
 
     Move bestMove = NoMove;
