@@ -9,10 +9,14 @@
 
 namespace zugwerk {
 
+// The weaker rungs look at every root move; the strongest limited ones are the engine's own
+// search cut at a depth, so that the ladder ends close below the full engine.
 const StrengthRung StrengthLadder[] = {
-    {0, 250, 100, 10}, {0, 160, 100, 5}, {0, 110, 80, 0}, {0, 75, 70, 0},
-    {1, 60, 60, 20},   {1, 45, 50, 10},  {2, 35, 40, 10}, {3, 25, 30, 5},
-    {4, 18, 20, 0},    {6, 12, 10, 0},   {8, 6, 0, 0},    {MaxSearchDepth, 0, 0, 0},
+    {1, 60, 60, 20, 0}, {1, 45, 50, 10, 0}, {1, 32, 45, 5, 0},
+    {2, 45, 45, 10, 0}, {2, 35, 40, 10, 0}, {2, 24, 30, 5, 0},
+    {3, 25, 30, 5, 0},  {3, 17, 25, 0, 0},  {4, 18, 20, 0, 0},
+    {5, 14, 15, 0, 0},  {6, 12, 10, 0, 0},  {0, 0, 0, 0, 6},
+    {0, 0, 0, 0, 8},    {0, 0, 0, 0, 10},   {0, 0, 0, 0, MaxSearchDepth},
 };
 const int StrengthRungCount = int(sizeof(StrengthLadder) / sizeof(StrengthLadder[0]));
 
@@ -119,6 +123,11 @@ int NaturalMoveBonus(const Board& b, Move m, int lastTo) {
 Move PlayRung(Search& search, const Board& root, const std::vector<Key>& history, int lastTo,
               const StrengthRung& rung, const SearchLimits& limits, const SearchReports& reports,
               const std::atomic<bool>& stop, StrengthRandom& random) {
+    if (rung.plainDepth > 0) {
+        SearchLimits cut = limits;
+        if (cut.depth > rung.plainDepth) cut.depth = rung.plainDepth;
+        return search.Run(root, history, cut, reports, stop);
+    }
     Clock::time_point start = Clock::now();
     MoveList legal;
     root.GenerateLegalMoves(legal);

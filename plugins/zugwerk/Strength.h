@@ -24,6 +24,7 @@ struct StrengthRung {
     int naturalness;  // weight of the bonus for natural moves, in percent
     int oversight;    // percent of the root moves looked at less deeply: without the search
                       // below them (horizon above 0), without the captures (horizon 0)
+    int plainDepth;   // above 0: the engine's own search to this depth instead, no randomness
 };
 
 // The ladder, weakest first; its last rung is the full engine.

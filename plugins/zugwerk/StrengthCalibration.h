@@ -9,8 +9,9 @@
 namespace zugwerk {
 
 inline constexpr StrengthCalibrationRow StrengthCalibration[] = {
-    {0, 200, 0},  {1, 350, 0},  {2, 500, 0},  {3, 650, 0},  {4, 800, 0},   {5, 950, 0},
-    {6, 1150, 0}, {7, 1350, 0}, {8, 1600, 0}, {9, 1850, 0}, {10, 2100, 0}, {11, 2350, 0},
+    {0, 220, 0},   {1, 410, 0},   {2, 600, 0},   {3, 700, 0},   {4, 860, 0},
+    {5, 1050, 0},  {6, 1285, 0},  {7, 1450, 0},  {8, 1630, 0},  {9, 1800, 0},
+    {10, 1960, 0}, {11, 2050, 0}, {12, 2200, 0}, {13, 2300, 0}, {14, 2400, 0},
 };
 inline constexpr int StrengthCalibrationRows =
     int(sizeof(StrengthCalibration) / sizeof(StrengthCalibration[0]));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "plugins/zugwerk/Board.h"
@@ -75,7 +76,8 @@ TEST(ZugwerkStrengthTest, AThousandLevelKeepsItsQueen) {
     Board::Init();
     TranspositionTable table;
     table.Resize(1 << 20);
-    Search search(table);
+    auto owned = std::make_unique<Search>(table);  // too big for the stack
+    Search& search = *owned;
     const char* const fens[] = {
         // the queen on d4 is attacked by the knight on c6
         "r1bqkbnr/pppp1ppp/2n5/8/3QP3/8/PPP2PPP/RNB1KBNR w KQkq - 1 4",
@@ -101,7 +103,8 @@ TEST(ZugwerkStrengthTest, TheWeakestRungVariesItsMoves) {
     Board::Init();
     TranspositionTable table;
     table.Resize(1 << 20);
-    Search search(table);
+    auto owned = std::make_unique<Search>(table);  // too big for the stack
+    Search& search = *owned;
     Board b;
     b.SetStart();
     std::vector<Move> seen;

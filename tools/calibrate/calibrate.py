@@ -40,15 +40,16 @@ OTHERS = {
 
 
 def ladder_rungs():
-    """The rungs of the ladder as written in Strength.cpp: list of (horizon, temp, nat, over)."""
+    """The rungs of the ladder as written in Strength.cpp: (horizon, temperature, naturalness,
+    oversight, plain depth), the plain depth None for the full engine."""
     text = open(LADDER).read()
     body = text[text.index("StrengthLadder[] = {"):]
     body = body[:body.index("};")]
     rungs = []
-    for m in re.finditer(r"\{\s*(\w+),\s*(-?\d+),\s*(\d+),\s*(\d+)\s*\}", body):
-        horizon = m.group(1)
-        rungs.append((None if not horizon.lstrip("-").isdigit() else int(horizon),
-                      int(m.group(2)), int(m.group(3)), int(m.group(4))))
+    for m in re.finditer(r"\{\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+),\s*(\w+)\s*\}", body):
+        depth = m.group(5)
+        rungs.append((int(m.group(1)), int(m.group(2)), int(m.group(3)), int(m.group(4)),
+                      int(depth) if depth.isdigit() else None))
     return rungs
 
 
@@ -66,7 +67,8 @@ def player(name, uci):
         return {"cmd": uci, "opts": ["Hash 16", "StrengthRung " + name[4:]], "proto": "uci"}
     if name.startswith("sf"):
         return {"cmd": STOCKFISH, "proto": "uci",
-                "opts": ["Hash 16", "Threads 1", "UCI_LimitStrength true", "UCI_Elo " + name[2:]]}
+                "opts": ["Hash 16", "Threads 1", "Move Overhead 100", "UCI_LimitStrength true",
+                         "UCI_Elo " + name[2:]]}
     cmd, proto = OTHERS[name]
     return {"cmd": cmd, "opts": [], "proto": proto}
 
@@ -80,7 +82,8 @@ def play(a, b, games, args):
         for o in p["opts"]:
             command += ["-o" + side, o]
     pgn = os.path.join(args.pgn_dir, "%s-%s.pgn" % (a, b))
-    command += ["-n", str(games), "-c", str(args.c), "-tc", args.tc, "-pgn", pgn]
+    command += ["-n", str(games), "-c", str(args.c), "-tc", args.tc, "-pgn", pgn,
+                "-margin", str(args.margin)]
     if args.openings:
         command += ["-openings", args.openings, "-shuffle", str(args.seed)]
     env = dict(os.environ)
@@ -144,15 +147,13 @@ def schedule(rungs, provisional, args):
     names = ["rung%d" % i for i in range(len(rungs) - 1)] + ["full"]
     for i in range(len(names) - 1):
         pairs.append((names[i], names[i + 1], args.games))
-    # Below the lowest anchor the ladder holds itself up: rungs two apart play as well.
-    for i in range(len(names) - 2):
-        if provisional.get(i + 2, 1500) < ANCHORS[0]:
-            pairs.append((names[i], names[i + 2], args.games))
+    # The weak end of the ladder plays one pairing more, so that it too rests on enough games.
+    pairs.append((names[0], names[2], args.games))
     for i, n in enumerate(names):
         guess = provisional.get(i, 1500)
         near = sorted(ANCHORS, key=lambda e: abs(e - guess))[:2]
         for e in near:
-            if abs(e - guess) <= 450:
+            if abs(e - guess) <= 500:
                 pairs.append((n, "sf%d" % e, args.anchor_games))
     for other in args.others:
         for n in (names[-2], names[-1]):
@@ -180,14 +181,17 @@ def write_header(rows, tc):
 
 
 def describe(rung):
-    horizon, temp, nat, over = rung
-    if horizon is None or horizon >= 100:
+    horizon, temp, nat, over, depth = rung
+    if depth is None:
         return "the full engine"
-    look = ("the captures after each move" if horizon == 0 else
-            "%d half-move%s below each move" % (horizon + 1, "" if horizon == 0 else "s"))
-    text = "looks at %s; picks among moves up to about %d centipawns worse" % (look, 2 * temp)
+    if depth > 0:
+        return "the engine's own search, at most %d half-moves deep" % depth
+    look = ("at the captures after each move" if horizon == 0 else
+            "%d half-moves ahead" % (horizon + 1))
+    text = ("looks %s; often plays a move up to about %d centipawns worse than its best"
+            % (look, 2 * temp))
     if over:
-        text += "; overlooks %d %% of the moves" % over
+        text += "; looks at %d %% of the moves less deeply" % over
     return text
 
 
@@ -225,6 +229,8 @@ def main():
     parser.add_argument("--anchor-games", type=int, default=40)
     parser.add_argument("-c", type=int, default=4, help="games at once")
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--margin", type=int, default=500,
+                        help="milliseconds a player may overrun its clock (a loaded machine)")
     parser.add_argument("--others", default="fairymax,phalanx,sjeng",
                         help="reference engines besides Stockfish, comma-separated ('' for none)")
     parser.add_argument("--only", default="", help="play only pairings with these players")
@@ -251,9 +257,12 @@ def main():
     state["results"] = [r for r in state["results"] if r[0] not in forget and r[1] not in forget]
     if not args.fit_only:
         only = set(o for o in args.only.split(",") if o)
+        played = {(r[0], r[1]) for r in state["results"]}
         for a, b, games in schedule(rungs, provisional_table(), args):
             if only and a not in only and b not in only:
                 continue
+            if (a, b) in played:
+                continue  # kept from an earlier run
             w, d, l, trouble = play(a, b, games, args)
             state["results"].append([a, b, w + d / 2, w + d + l])
             json.dump(state, open(args.state, "w"), indent=1)
