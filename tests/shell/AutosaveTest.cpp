@@ -287,7 +287,7 @@ TEST_F(AutosaveTest, TheRestoredPositionIsTheOneShownWhenTheGameWasLeft) {
          },
          3, "e5", false},
         {"the root", [] { StepBackMany(); }, 1, "root", false},
-        {"the variation", [d6] { GoToNode(d6->children[0]); }, 6, "d4", true},
+        {"the variation", [&d6] { GoToNode(d6->children[0]); }, 6, "d4", true},
         {"the end", [this] { GoToNode(app->game->LastMainLineNode()); }, 5, "Nc6", false},
     };
     for (const Case& c : cases) {
