@@ -35,3 +35,10 @@ bool BindEntryPoints(const CLibrary& library, CEngineEntryPoints* entry, const c
     if (!all) e = CEngineEntryPoints{};
     return all;
 }
+
+void BindExtraEntryPoints(const CLibrary& library, CEngineExtraEntryPoints* extra) {
+    const char* unused = nullptr;
+    BindEntry(library, "SetPositionChecked", &extra->SetPositionChecked, &unused);
+    BindEntry(library, "EnterMoveChecked", &extra->EnterMoveChecked, &unused);
+    BindEntry(library, "SetLineCallback", &extra->SetLineCallback, &unused);
+}

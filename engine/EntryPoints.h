@@ -26,3 +26,13 @@ struct CEngineEntryPoints {
 // is cleared, *missing (when given) names the first missing one, and the result is false.
 bool BindEntryPoints(const CLibrary& library, CEngineEntryPoints* entry,
                      const char** missing = nullptr);
+
+// The optional entry points; each is null when the plug-in lacks it.
+struct CEngineExtraEntryPoints {
+    PgeSetPositionChecked SetPositionChecked = nullptr;
+    PgeEnterMoveChecked EnterMoveChecked = nullptr;
+    PgeSetLineCallback SetLineCallback = nullptr;
+};
+
+// Looks up the optional entry points of the open library; a missing one stays null.
+void BindExtraEntryPoints(const CLibrary& library, CEngineExtraEntryPoints* extra);

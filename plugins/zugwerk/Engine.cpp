@@ -48,6 +48,7 @@ void Engine::Start(std::int32_t hashKilobytes, const PgeCallbacks* callbacks) {
         reports.currentMove = callbacks->currentMove;
         reports.principalVariation = callbacks->principalVariation;
     }
+    reports.line = lineCallback;
 }
 
 void Engine::Exit() {
@@ -58,20 +59,28 @@ void Engine::Exit() {
     reports = SearchReports{};
 }
 
+void Engine::SetLineCallback(PgeLineCallback callback) {
+    lineCallback = callback;
+    reports.line = callback;
+}
+
 void Engine::ClearHash() {
     table.Clear();
     search.ClearHistory();
 }
 
-void Engine::SetPosition(const char* fen) {
-    position.SetFromFen(fen);  // an unreadable text leaves the start position
+bool Engine::SetPosition(const char* fen) {
+    bool sound = position.SetFromFen(fen);  // an unreadable text leaves the start position
     history.clear();
     lastMoveTo = NoSquare;
+    searchMoves.clear();
+    return sound;
 }
 
-void Engine::EnterMove(const char* text) {
+bool Engine::EnterMove(const char* text) {
     Move m = position.ParseMove(text);
-    if (m == NoMove) return;  // not a legal move here: ignored
+    if (m == NoMove) return false;  // not a legal move here: ignored
+    searchMoves.clear();
     Board next;
     position.MakeMove(m, next);
     history.push_back(position.key);
@@ -80,6 +89,7 @@ void Engine::EnterMove(const char* text) {
     // Positions before a capture or pawn move can never come back.
     if (position.halfmoveClock == 0) history.clear();
     if (history.size() > MaxHistory) history.erase(history.begin());
+    return true;
 }
 
 void Engine::SetBook(const char* path, std::int32_t mode) {
@@ -96,6 +106,9 @@ void Engine::SetLevel(std::int32_t movesToGo, std::int32_t seconds, std::int32_t
     // The period applies to the level that follows it; a level alone (the hint) has none.
     level.periodMoves = pendingPeriodMoves;
     pendingPeriodMoves = 0;
+    nodeLimit = 0;
+    mateMoves = 0;
+    searchMoves.clear();
 }
 
 void Engine::SetTimeControl(std::int32_t moves, std::int32_t seconds) {
@@ -106,6 +119,11 @@ void Engine::SetTimeControl(std::int32_t moves, std::int32_t seconds) {
 void Engine::Analyse() {
     stopRequested.store(false);
     searching.store(true);
+    SearchLimits limits = LimitsForLevel(level);
+    limits.nodes = nodeLimit;
+    limits.mateMoves = mateMoves;
+    limits.lines = lines;
+    limits.rootMoves = searchMoves;
     Move bookMove = bookOn ? book.Probe(position) : NoMove;
     if (bookMove != NoMove) {
         char text[6];
@@ -113,20 +131,20 @@ void Engine::Analyse() {
         if (reports.nodes) reports.nodes(0, 0);
         if (reports.principalVariation) reports.principalVariation(text, 0);
     } else if (strengthRung >= 0 && strengthRung < StrengthRungCount - 1) {
-        PlayRung(search, position, history, lastMoveTo, StrengthLadder[strengthRung],
-                 LimitsForLevel(level), reports, stopRequested, random);
+        PlayRung(search, position, history, lastMoveTo, StrengthLadder[strengthRung], limits,
+                 reports, stopRequested, random);
     } else if (strengthElo > 0 && !StrengthForElo(strengthElo).fullStrength) {
         // A rated level: each move is played by one of the two rungs around the rating.
         StrengthChoice choice = StrengthForElo(strengthElo);
         int rung = random.Unit() < choice.upperShare ? choice.upper : choice.lower;
         if (rung >= StrengthRungCount - 1) {
-            search.Run(position, history, LimitsForLevel(level), reports, stopRequested);
+            search.Run(position, history, limits, reports, stopRequested);
         } else {
-            PlayRung(search, position, history, lastMoveTo, StrengthLadder[rung],
-                     LimitsForLevel(level), reports, stopRequested, random);
+            PlayRung(search, position, history, lastMoveTo, StrengthLadder[rung], limits, reports,
+                     stopRequested, random);
         }
     } else {
-        search.Run(position, history, LimitsForLevel(level), reports, stopRequested);
+        search.Run(position, history, limits, reports, stopRequested);
     }
     searching.store(false);
 }
@@ -137,6 +155,31 @@ void Engine::Stop() {
 
 bool Engine::SetParameter(const char* name, const char* value) {
     if (!name) return false;
+    if (std::strcmp(name, "SearchMoves") == 0) {
+        // Blank-separated coordinate moves of the current position; all must be legal.
+        searchMoves.clear();
+        if (!value) return false;
+        bool allLegal = true;
+        const char* p = value;
+        while (*p) {
+            while (*p == ' ') ++p;
+            if (!*p) break;
+            const char* end = p;
+            while (*end && *end != ' ') ++end;
+            char text[8] = {};
+            std::size_t length = std::size_t(end - p);
+            Move m = length < sizeof(text)
+                         ? (std::memcpy(text, p, length), position.ParseMove(text))
+                         : NoMove;
+            if (m == NoMove) {
+                allLegal = false;
+            } else {
+                searchMoves.push_back(m);
+            }
+            p = end;
+        }
+        return allLegal;
+    }
     std::int64_t v = 0;
     if (!ParseInteger(value, v)) return false;
     if (std::strcmp(name, "TimeLeftMs") == 0) {
@@ -155,6 +198,18 @@ bool Engine::SetParameter(const char* name, const char* value) {
     if (std::strcmp(name, "IncrementMs") == 0) {
         level.incrementMs = v < 0 ? 0 : v;
         return true;
+    }
+    if (std::strcmp(name, "NodeLimit") == 0) {
+        nodeLimit = v > 0 ? std::uint64_t(v) : 0;
+        return v >= 0;
+    }
+    if (std::strcmp(name, "MateLimit") == 0) {
+        mateMoves = v > 0 ? int(v < MaxSearchDepth ? v : MaxSearchDepth) : 0;
+        return v >= 0;
+    }
+    if (std::strcmp(name, "MultiPV") == 0) {
+        lines = int(v < 1 ? 1 : v > MaxLines ? MaxLines : v);
+        return v >= 1;
     }
     return false;
 }

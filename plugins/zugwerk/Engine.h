@@ -26,8 +26,9 @@ class Engine {
     void Start(std::int32_t hashKilobytes, const PgeCallbacks* callbacks);
     void Exit();
     void ClearHash();
-    void SetPosition(const char* fen);
-    void EnterMove(const char* move);
+    // False when the FEN was refused (the start position is set) or the move is not legal.
+    bool SetPosition(const char* fen);
+    bool EnterMove(const char* move);
     void SetBook(const char* path, std::int32_t mode);
     void SetLevel(std::int32_t movesToGo, std::int32_t seconds, std::int32_t incrementSeconds,
                   std::int32_t depthLimit);
@@ -35,6 +36,7 @@ class Engine {
     void Analyse();
     void Stop();
     bool SetParameter(const char* name, const char* value);
+    void SetLineCallback(PgeLineCallback callback);
 
     const Board& Position() const { return position; }
 
@@ -50,6 +52,12 @@ class Engine {
     Level level;
     int pendingPeriodMoves = 0;
     SearchReports reports;
+    PgeLineCallback lineCallback = nullptr;
+    // Limits of the next search on top of the level; SetLevel and SetPosition reset them.
+    std::uint64_t nodeLimit = 0;
+    int mateMoves = 0;
+    std::vector<Move> searchMoves;
+    int lines = 1;  // an option: stays until changed
     std::atomic<bool> searching{false};
     std::atomic<bool> stopRequested{false};
     int strengthElo = 0;        // 0: full strength

@@ -61,9 +61,13 @@ ZUGWERK_EXPORT void SetPonderOff(void) {}
 // seconds of the SetLevel call before them (a later SetLevel resets them). StrengthElo sets
 // the rating the engine plays at from the next search on, until it is set again (0: full
 // strength); a rating below the weakest level plays that level. StrengthRung plays one rung
-// of the strength ladder instead (for measuring it; -1: off).
+// of the strength ladder instead (for measuring it; -1: off). NodeLimit (nodes), MateLimit
+// (moves) and SearchMoves (coordinate moves of the position set, blank-separated) limit the
+// next search; SetLevel and a new position reset them. MultiPV (1 to 32) is the number of
+// best lines each search reports through the line callback; it stays.
 ZUGWERK_EXPORT const char* GetParameterList(void) {
-    return "TimeLeftMs IncrementMs StrengthElo StrengthRung";
+    return "TimeLeftMs IncrementMs StrengthElo StrengthRung NodeLimit MateLimit SearchMoves "
+           "MultiPV";
 }
 
 // 1 when the parameter was known and its value a number, else 0.
@@ -74,4 +78,18 @@ ZUGWERK_EXPORT std::int32_t SetParameter(const char* name, const char* value) {
 // The version of this entry-point set.
 ZUGWERK_EXPORT std::int32_t GetInterfaceVersion(void) {
     return 1;
+}
+
+// The optional entry points.
+
+ZUGWERK_EXPORT std::int32_t SetPositionChecked(const char* fen) {
+    return Engine::Instance().SetPosition(fen) ? 1 : 0;
+}
+
+ZUGWERK_EXPORT std::int32_t EnterMoveChecked(const char* move) {
+    return Engine::Instance().EnterMove(move) ? 1 : 0;
+}
+
+ZUGWERK_EXPORT void SetLineCallback(PgeLineCallback callback) {
+    Engine::Instance().SetLineCallback(callback);
 }

@@ -62,6 +62,7 @@ void Search::Poll() {
     if (stopFlag->load(std::memory_order_relaxed)) stopped = true;
     // A move must come out of at least one finished iteration, unless stopped from outside.
     if (limits.timed && completedDepth >= 1 && ElapsedMs() >= limits.maximumMs) stopped = true;
+    if (nodes >= nodeLimit) stopped = true;
     if (Clock::now() - lastNodeReport >= std::chrono::milliseconds(NodeReportMs)) ReportNodes();
 }
 
@@ -70,28 +71,49 @@ int Search::Stopped() {
     return 0;
 }
 
-void Search::ReportPrincipalVariation() {
-    if (!reports.principalVariation) return;
-    char text[MaxPly * 6 + 1];
-    int length = 0;
+void Search::LineText(const Move* line, int length, char* text) const {
+    int used = 0;
     // Replay the line so that only legal moves are reported.
     Board b = rootBoard;
     Board next;
-    for (int i = 0; i < bestLineLength; ++i) {
+    for (int i = 0; i < length; ++i) {
         MoveList legal;
         b.GenerateLegalMoves(legal);
         bool found = false;
-        for (int j = 0; j < legal.count && !found; ++j) found = legal.moves[j] == bestLine[i];
+        for (int j = 0; j < legal.count && !found; ++j) found = legal.moves[j] == line[i];
         if (!found) break;
         char move[6];
-        Board::MoveText(bestLine[i], move);
-        if (length) text[length++] = ' ';
-        for (int k = 0; move[k]; ++k) text[length++] = move[k];
-        b.MakeMove(bestLine[i], next);
+        Board::MoveText(line[i], move);
+        if (used) text[used++] = ' ';
+        for (int k = 0; move[k]; ++k) text[used++] = move[k];
+        b.MakeMove(line[i], next);
         b = next;
     }
-    text[length] = 0;
+    text[used] = 0;
+}
+
+void Search::ReportPrincipalVariation() {
+    if (!reports.principalVariation) return;
+    char text[MaxPly * 6 + 1];
+    LineText(bestLine, bestLineLength, text);
     reports.principalVariation(text, bestScore);
+}
+
+void Search::ReportLine(int index, int depth, int score, int bound, const Move* line, int length) {
+    if (!reports.line) return;
+    char text[MaxPly * 6 + 1];
+    LineText(line, length, text);
+    reports.line(index + 1, depth, selectiveDepth, score, bound, std::int32_t(std::uint32_t(nodes)),
+                 std::int32_t(std::uint32_t(nodes >> 32)), table.Permille(), text);
+}
+
+bool Search::RootMoveAllowed(Move m) const {
+    for (int k = 0; k < currentLine; ++k)
+        if (lines[k].length > 0 && lines[k].moves[0] == m) return false;
+    if (limits.rootMoves.empty()) return true;
+    for (Move allowed : limits.rootMoves)
+        if (allowed == m) return true;
+    return false;
 }
 
 bool Search::IsRepetition(const Board& b) const {
@@ -130,7 +152,7 @@ void Search::UpdateQuietHistory(const Board& b, Move best, const Move* quiets, i
 
 int Search::Quiescence(const Board& b, int alpha, int beta, int ply) {
     // Q1. Count the node; look at the clock now and then.
-    if ((++nodes & NodePollInterval) == 0) Poll();
+    if ((++nodes & NodePollInterval) == 0 || nodes >= nodeLimit) Poll();
     if (stopped || stopFlag->load(std::memory_order_relaxed)) return Stopped();
     pvLength[ply] = ply;
     if (ply > selectiveDepth) selectiveDepth = ply;
@@ -206,7 +228,7 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
     if (depth <= 0) return Quiescence(b, alpha, beta, ply);
 
     // 2. Count the node; look at the clock and the stop flag now and then.
-    if ((++nodes & NodePollInterval) == 0) Poll();
+    if ((++nodes & NodePollInterval) == 0 || nodes >= nodeLimit) Poll();
     if (stopped || stopFlag->load(std::memory_order_relaxed)) return Stopped();
     pvLength[ply] = ply;
     if (ply > selectiveDepth) selectiveDepth = ply;
@@ -299,6 +321,7 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
         int moveScore = 0;
         Move m = picker.Next(moveScore);
         if (m == NoMove) break;
+        if (root && !RootMoveAllowed(m)) continue;
         bool quiet = !b.IsTactical(m);
 
         // 12. Late moves at low depth: prune once a real score is in hand.
@@ -374,6 +397,7 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
                     bestScore = score;
                     bestLineLength = pvLength[0];
                     for (int j = 0; j < bestLineLength; ++j) bestLine[j] = pv[0][j];
+                    bestUnreported = true;
                 }
                 if (score >= beta) {
                     // 15. Beta cutoff: remember the quiet move that caused it.
@@ -405,11 +429,15 @@ Move Search::Run(const Board& root, const std::vector<Key>& gameKeys, const Sear
     stopped = false;
     completedDepth = 0;
     nodes = 0;
+    nodeLimit = limits.nodes > 0 ? limits.nodes : ~std::uint64_t(0);
     selectiveDepth = 0;
     rootBoard = root;
     bestMove = NoMove;
     bestScore = 0;
     bestLineLength = 0;
+    bestUnreported = false;
+    currentLine = 0;
+    for (Line& line : lines) line.length = 0;
     table.NewSearch();
     std::memset(killers, 0, sizeof(killers));
     for (auto& side : history)
@@ -425,14 +453,29 @@ Move Search::Run(const Board& root, const std::vector<Key>& gameKeys, const Sear
 
     MoveList legal;
     root.GenerateLegalMoves(legal);
-    rootMoveCount = legal.count;
+    // The requested root moves that are legal here; all of them when none is.
+    rootMoves.count = 0;
+    for (int i = 0; i < legal.count; ++i) {
+        bool wanted = limits.rootMoves.empty();
+        for (Move m : limits.rootMoves) wanted = wanted || m == legal.moves[i];
+        if (wanted) rootMoves.Add(legal.moves[i]);
+    }
+    if (rootMoves.count == 0) {
+        rootMoves = legal;
+        limits.rootMoves.clear();
+    }
+    rootMoveCount = rootMoves.count;
     if (legal.count == 0) {
         bestScore = root.InCheck() ? -MateScore : 0;
         ReportNodes();
         ReportPrincipalVariation();
+        ReportLine(0, 0, bestScore, PgeBoundExact, bestLine, 0);
         return NoMove;
     }
-    bestMove = legal.moves[0];
+    lineCount = limits.lines < 1 ? 1 : limits.lines;
+    if (lineCount > MaxLines) lineCount = MaxLines;
+    if (lineCount > rootMoves.count) lineCount = rootMoves.count;
+    bestMove = rootMoves.moves[0];
     bestLine[0] = bestMove;
     bestLineLength = 1;
 
@@ -440,41 +483,79 @@ Move Search::Run(const Board& root, const std::vector<Key>& gameKeys, const Sear
     Move previousBest = NoMove;
     int stableIterations = 0;
     int maxDepth = limits.depth < MaxSearchDepth ? limits.depth : MaxSearchDepth;
+    // A mate in n moves is n + n - 1 plies; a few more allow for the pruning on the way.
+    if (limits.mateMoves > 0 && maxDepth > 2 * limits.mateMoves + 2)
+        maxDepth = 2 * limits.mateMoves + 2;
     for (int depth = 1; depth <= maxDepth; ++depth) {
         if (reports.depth) reports.depth(depth, selectiveDepth);
+        selectiveDepth = 0;
 
-        // Aspiration window around the last score; widened on each failure.
-        int delta = AspirationDelta;
-        int alpha = -Infinity;
-        int beta = Infinity;
-        if (depth >= AspirationMinDepth && score > -MateBound && score < MateBound) {
-            alpha = score - delta;
-            beta = score + delta;
-        }
-        while (true) {
-            int result = Negamax(root, alpha, beta, depth, 0, false);
+        for (currentLine = 0; currentLine < lineCount; ++currentLine) {
+            Line& line = lines[currentLine];
+            int lineScore = currentLine == 0 ? score : line.score;
+            if (currentLine > 0) {
+                // The root reports into the best line; it starts from this line's last result.
+                bestLineLength = line.length;
+                for (int j = 0; j < line.length; ++j) bestLine[j] = line.moves[j];
+                bestMove = line.length > 0 ? line.moves[0] : NoMove;
+            }
+            // Aspiration window around the last score; widened on each failure.
+            int delta = AspirationDelta;
+            int alpha = -Infinity;
+            int beta = Infinity;
+            if (depth >= AspirationMinDepth && lineScore > -MateBound && lineScore < MateBound) {
+                alpha = lineScore - delta;
+                beta = lineScore + delta;
+            }
+            while (true) {
+                int result = Negamax(root, alpha, beta, depth, 0, false);
+                if (stopped) break;
+                if (result <= alpha) {
+                    ReportLine(currentLine, depth, result, PgeBoundUpper, bestLine, bestLineLength);
+                    beta = (alpha + beta) / 2;
+                    alpha = result - delta > -Infinity ? result - delta : -Infinity;
+                } else if (result >= beta) {
+                    ReportLine(currentLine, depth, result, PgeBoundLower, bestLine, bestLineLength);
+                    bestUnreported = false;
+                    beta = result + delta < Infinity ? result + delta : Infinity;
+                } else {
+                    lineScore = result;
+                    break;
+                }
+                delta += delta / 2;
+                if (delta > 1000) {
+                    alpha = -Infinity;
+                    beta = Infinity;
+                }
+            }
             if (stopped) break;
-            if (result <= alpha) {
-                beta = (alpha + beta) / 2;
-                alpha = result - delta > -Infinity ? result - delta : -Infinity;
-            } else if (result >= beta) {
-                beta = result + delta < Infinity ? result + delta : Infinity;
-            } else {
-                score = result;
-                break;
-            }
-            delta += delta / 2;
-            if (delta > 1000) {
-                alpha = -Infinity;
-                beta = Infinity;
-            }
+            line.length = bestLineLength;
+            for (int j = 0; j < bestLineLength; ++j) line.moves[j] = bestLine[j];
+            line.score = lineScore;
+            if (currentLine == 0) score = lineScore;
         }
+        if (lineCount > 1 && (!stopped || currentLine > 0)) {
+            // The best line is line 0 again, complete from this iteration or the last.
+            const Line& best = lines[0];
+            bestLineLength = best.length;
+            for (int j = 0; j < best.length; ++j) bestLine[j] = best.moves[j];
+            bestMove = best.moves[0];
+            bestScore = best.score;
+            bestUnreported = false;
+        }
+        currentLine = 0;
         if (stopped) break;
         completedDepth = depth;
         bestScore = score;
         ReportNodes();
         ReportPrincipalVariation();
+        for (int k = 0; k < lineCount; ++k)
+            ReportLine(k, depth, lines[k].score, PgeBoundExact, lines[k].moves, lines[k].length);
+        bestUnreported = false;
 
+        if (limits.mateMoves > 0 && score >= MateBound &&
+            MateScore - score <= 2 * limits.mateMoves - 1)
+            break;
         if (limits.timed) {
             // Stop early when the best move is settled, later while it keeps changing.
             stableIterations = bestMove == previousBest ? stableIterations + 1 : 0;
@@ -482,7 +563,7 @@ Move Search::Run(const Board& root, const std::vector<Key>& gameKeys, const Sear
             double scale = stableIterations >= 4   ? SettledMoveScale
                            : stableIterations >= 2 ? SteadyMoveScale
                                                    : UnsettledMoveScale;
-            if (legal.count == 1) break;
+            if (rootMoves.count == 1) break;
             // The next iteration takes longer than all before it: start it only early on.
             if (ElapsedMs() >= std::int64_t(double(limits.optimumMs) * scale * IterationStartShare))
                 break;
@@ -495,6 +576,9 @@ Move Search::Run(const Board& root, const std::vector<Key>& gameKeys, const Sear
     }
     ReportNodes();
     ReportPrincipalVariation();
+    // A better move found by an unfinished iteration: at least as good as its score says.
+    if (bestUnreported)
+        ReportLine(0, completedDepth + 1, bestScore, PgeBoundLower, bestLine, bestLineLength);
     return bestMove;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/PluginInterface.h"
 #include "plugins/zugwerk/Board.h"
 #include "plugins/zugwerk/Evaluation.h"
 #include "plugins/zugwerk/MovePicker.h"
@@ -22,10 +23,16 @@ constexpr int MaxSearchDepth = 100;
 struct SearchLimits {
     int depth = MaxSearchDepth;
     bool timed = false;
-    std::int64_t optimumMs = 0;  // the time the move should take
-    std::int64_t maximumMs = 0;  // never more than this
-    bool untilStopped = false;   // keep going (and waiting) until the stop flag is raised
+    std::int64_t optimumMs = 0;   // the time the move should take
+    std::int64_t maximumMs = 0;   // never more than this
+    bool untilStopped = false;    // keep going (and waiting) until the stop flag is raised
+    std::uint64_t nodes = 0;      // stop after this many nodes; 0: no limit
+    int mateMoves = 0;            // stop once a mate in this many moves is proven; 0: none
+    int lines = 1;                // best lines to find, each with another first move
+    std::vector<Move> rootMoves;  // search only these of the root's moves; empty: all
 };
+
+constexpr int MaxLines = 32;
 
 // Progress reports; any of them may be null.
 struct SearchReports {
@@ -33,6 +40,7 @@ struct SearchReports {
     void (*depth)(std::int32_t depth, std::int32_t selectiveDepth) = nullptr;
     void (*currentMove)(const char* move, std::int32_t index, std::int32_t count) = nullptr;
     void (*principalVariation)(const char* line, std::int32_t score) = nullptr;
+    PgeLineCallback line = nullptr;  // every line, numbered, with its bound
 };
 
 class Search {
@@ -64,6 +72,10 @@ class Search {
     std::int64_t ElapsedMs() const;
     void ReportNodes();
     void ReportPrincipalVariation();
+    // Writes the legal beginning of the line as coordinate text.
+    void LineText(const Move* line, int length, char* text) const;
+    void ReportLine(int index, int depth, int score, int bound, const Move* line, int length);
+    bool RootMoveAllowed(Move m) const;
 
     TranspositionTable& table;
     SearchLimits limits;
@@ -95,6 +107,19 @@ class Search {
     int bestScore = 0;
     Move bestLine[MaxPly + 1];
     int bestLineLength = 0;
+    bool bestUnreported = false;  // the root found a best line no line report has shown yet
+
+    // Several lines: line k is searched with the first moves of lines 0 to k-1 left out.
+    struct Line {
+        Move moves[MaxPly + 1];
+        int length = 0;
+        int score = 0;
+    };
+    Line lines[MaxLines];
+    int lineCount = 1;
+    int currentLine = 0;
+    MoveList rootMoves;  // the root moves searched
+    std::uint64_t nodeLimit = ~std::uint64_t(0);
 };
 
 }  // namespace zugwerk

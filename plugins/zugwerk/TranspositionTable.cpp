@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace zugwerk {
 
@@ -56,6 +57,16 @@ void TranspositionTable::Store(Key key, Move move, int score, int eval, int dept
     target->eval = std::int16_t(eval);
     target->depth = std::uint8_t(depth);
     target->flags = std::uint8_t(generation | bound);
+}
+
+int TranspositionTable::Permille() const {
+    std::size_t sample = bucketCount < 500 ? bucketCount : 500;
+    if (sample == 0) return 0;
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < sample; ++i)
+        for (const TableEntry& e : {buckets[i].deep, buckets[i].recent})
+            if (e.GetBound() != BoundNone && (e.flags & 0xFC) == generation) ++used;
+    return int(used * 1000 / (2 * sample));
 }
 
 }  // namespace zugwerk

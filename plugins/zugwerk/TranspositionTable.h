@@ -41,6 +41,8 @@ class TranspositionTable {
         if (buckets) __builtin_prefetch(&buckets[key & (bucketCount - 1)]);
     }
     void Store(Key key, Move move, int score, int eval, int depth, Bound bound);
+    // Permille of the entries written by this search, from a sample at the table's start.
+    int Permille() const;
 
   private:
     struct Bucket {

@@ -29,5 +29,6 @@ bool LoadPlugin(const std::string& path, PluginEntryPoints& entry, std::string& 
         error = std::string("missing entry point ") + (missing != nullptr ? missing : "");
         return false;
     }
+    BindExtraEntryPoints(library, &entry.extra);
     return true;
 }

@@ -1,12 +1,15 @@
 #pragma once
 
-// Loads an engine plug-in and binds its fifteen entry points by name.
+// Loads an engine plug-in and binds its fifteen entry points, and the optional ones it has,
+// by name.
 
 #include <string>
 
 #include "engine/EntryPoints.h"
 
-using PluginEntryPoints = CEngineEntryPoints;
+struct PluginEntryPoints : CEngineEntryPoints {
+    CEngineExtraEntryPoints extra;
+};
 
 // The plug-in next to this program, "Zugwerk.pge".
 std::string DefaultPluginPath();

@@ -25,17 +25,29 @@ class UciSession {
     void Position(const std::vector<std::string>& words);
     void Go(const std::vector<std::string>& words);
     void SetOption(const std::vector<std::string>& words);
-    void SendPosition();
+    // Hands the position to the engine; false when the engine refused the FEN or a move, and
+    // then with the reason in error.
+    bool SendPosition(std::string& error);
+    // Sets the level and limits of words (a go command) and starts the search.
+    void StartSearch(const std::vector<std::string>& words, bool ponder);
     void StopSearch();
+    void PonderHit();
+    bool EngineHasParameter(const char* name) const;
 
     PluginEntryPoints e;
     PgeCallbacks callbacks{};
     std::string fen;
     std::vector<std::string> moves;
+    bool positionSound = true;
+    std::string positionError;
+    bool whiteToMove = true;
     std::string bookPath;
     int hashMegabytes = 16;
     bool limitStrength = false;
     int elo = 2400;
+    int lines = 1;
     std::thread searchThread;
+    bool pondering = false;
+    std::vector<std::string> ponderGo;  // the go of the ponder search, for ponderhit
     bool quit = false;
 };
