@@ -1,5 +1,5 @@
 // Search speed of the engine plug-in's core: a middlegame position to a fixed depth (the
-// nodes-per-second counter is the figure that matters), and a perft of its move generator.
+// nodes-per-second counter is the figure that matters), and perfts of its move generator.
 
 #include <benchmark/benchmark.h>
 
@@ -55,5 +55,34 @@ void PerftMiddlegame(benchmark::State& state) {
     state.counters["leaves/s"] = benchmark::Counter(double(leaves), benchmark::Counter::kIsRate);
 }
 BENCHMARK(PerftMiddlegame)->Unit(benchmark::kMillisecond);
+
+// The published positions one or two plies deeper than the tests take them; a wrong count
+// fails the benchmark.
+void PerftDeep(benchmark::State& state) {
+    struct Case {
+        const char* fen;
+        int depth;
+        long count;
+    } cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 5, 4865609},
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 4, 4085603},
+        {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 6, 11030083},
+        {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 5, 15833292},
+        {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 4, 2103487},
+    };
+    Board::Init();
+    long leaves = 0;
+    for (auto _ : state) {
+        for (const Case& c : cases) {
+            Board board;
+            board.SetFromFen(c.fen);
+            long count = Perft(board, c.depth);
+            if (count != c.count) state.SkipWithError(c.fen);
+            leaves += count;
+        }
+    }
+    state.counters["leaves/s"] = benchmark::Counter(double(leaves), benchmark::Counter::kIsRate);
+}
+BENCHMARK(PerftDeep)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
