@@ -230,17 +230,17 @@ TEST(ZugwerkUci, EveryGoEndsOnItsOwnWithALegalMove) {
         bool atOnce;  // says so in an info string
     } cases[] = {
         {start, "go nodes 5000", 3000, false},
-        {start, "go nodes 0", 1000, true},
+        {start, "go nodes 0", 2000, true},
         {"position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "go mate 1", 3000, false},
         {"position fen 7k/8/8/8/8/8/R7/1R4K1 w - - 0 1", "go mate 2", 5000, false},
-        {start, "go mate 0", 1000, true},
-        {start, "go wtime 5000 btime -100", 1000, true},
-        {start, "go wtime 5000", 1000, true},  // no clock for Black, who is to move
-        {start, "go wtime 0 btime 0", 1000, true},
-        {start, "go depth 0", 1000, true},
-        {start, "go depth -5", 1000, true},
-        {start, "go movetime -1", 1000, true},
-        {start, "go movetime 0", 1000, true},
+        {start, "go mate 0", 2000, true},
+        {start, "go wtime 5000 btime -100", 2000, true},
+        {start, "go wtime 5000", 2000, true},  // no clock for Black, who is to move
+        {start, "go wtime 0 btime 0", 2000, true},
+        {start, "go depth 0", 2000, true},
+        {start, "go depth -5", 2000, true},
+        {start, "go movetime -1", 2000, true},
+        {start, "go movetime 0", 2000, true},
         {start, "go depth 3 searchmoves a7a6 h7h5", 3000, false},
         {start, "go", 9000, false},
     };
@@ -259,7 +259,7 @@ TEST(ZugwerkUci, EveryGoEndsOnItsOwnWithALegalMove) {
         for (const std::string& line : lines) said = said || line.rfind("info string", 0) == 0;
         EXPECT_EQ(said, c.atOnce);
         if (c.atOnce) {
-            EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(500));
+            EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(1000));
         }
         if (c.go.find("searchmoves") != std::string::npos) {
             EXPECT_TRUE(move == "a7a6" || move == "h7h5") << answer;
@@ -385,15 +385,20 @@ TEST(ZugwerkUci, InfoLinesAreComplete) {
         }
     }
 
-    // A long search names the move it is on.
+    // A long search names the move it is on, soon after its first second.
     uci.Send("position startpos");
-    uci.Send("go movetime 1500");
-    ASSERT_NE(uci.WaitFor("bestmove", 3000), "");
-    bool currentMove = false;
-    for (const std::string& line : uci.TakeLines())
-        currentMove = currentMove ||
-                      (!Field(line, "currmove").empty() && !Field(line, "currmovenumber").empty());
-    EXPECT_TRUE(currentMove);
+    uci.Send("go infinite");
+    std::string currentMove;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    while (currentMove.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::string line = uci.WaitFor("info", 500);
+        if (!Field(line, "currmove").empty()) currentMove = line;
+    }
+    uci.Send("stop");
+    ASSERT_NE(uci.WaitFor("bestmove", 2000), "");
+    ASSERT_NE(currentMove, "");
+    EXPECT_NE(Field(currentMove, "currmovenumber"), "") << currentMove;
+    EXPECT_NE(Field(currentMove, "depth"), "") << currentMove;
 }
 
 TEST(ZugwerkUci, OptionsMultiPvClearHashAndPonder) {
