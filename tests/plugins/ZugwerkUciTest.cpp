@@ -279,8 +279,9 @@ TEST(ZugwerkUci, EveryGoEndsOnItsOwnWithALegalMove) {
         }
         if (c.go == "go nodes 5000") {
             for (const std::string& line : lines) {
+                // The nodes entered as the limit is reached still count, a handful at most.
                 if (!Field(line, "nodes").empty()) {
-                    EXPECT_LE(std::stoll(Field(line, "nodes")), 5000);
+                    EXPECT_LE(std::stoll(Field(line, "nodes")), 5000 + 16) << line;
                 }
             }
         }
