@@ -88,7 +88,8 @@ TEST(MoveLookUp, GamesWithAnIllegalMoveDoNotRead) {
     const char* const games[] = {
         "1. e4 f6 2. Qh5+ a6 3. Qxe8 *",  // a push out of check, then a king taken
         "1. e4 f6 2. Qh5+ g6 3. Qxg6 a6 4. Qxe8 *",
-        "1. d4 e5 2. Kd2 Bb4+ 3. e3 *",  // a push that leaves the check
+        "1. d4 e5 2. Kd2 Bb4+ 3. e3 *",                      // a push that leaves the check
+        "1. e4 f6 2. Qh5+ g6 (2... a6 3. Qxe8) 3. Qxg6+ *",  // the same in a variation
         "[FEN \"4k3/8/8/b7/8/4n3/3P4/4K3 w - - 0 1\"]\n\n1. dxe3 *",
         "[FEN \"4k3/8/8/8/8/8/8/4R1K1 w - - 0 1\"]\n\n1. Rxe8 *",
         "[FEN \"2r1k3/3P4/8/8/8/8/8/4K3 w - - 0 1\"]\n\n1. dxc8 *",  // no promotion piece
