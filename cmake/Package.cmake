@@ -1,6 +1,6 @@
 # cpack -G DEB (or the package target): a Debian package of what cmake --install puts into
-# /usr: the program folder, the launcher and the links in bin/, the desktop entry, the icons,
-# the AppStream metadata, the manual pages, the copyright file and the changelog.
+# /usr: the program folder, the launcher and the links in /usr/games, the desktop entry, the
+# icons, the AppStream metadata, the manual pages, the copyright file and the changelog.
 # Included at the end of the top CMakeLists.txt, after the install rules (cmake/Install.cmake).
 include_guard(GLOBAL)
 
@@ -22,7 +22,7 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_INSTALL_PREFIX /usr)
 # The install rules run with DESTDIR and the real prefix, so that the desktop entry names the
-# launcher at /usr/bin, where the package puts it.
+# launcher at /usr/games, where the package puts it.
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_STRIP_FILES ON)
 
@@ -37,5 +37,9 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageScripts.cmake)
+
+# cpack --config CPackSourceConfig.cmake (the package_source target): the sources only.
+set(CPACK_SOURCE_GENERATOR TXZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/\\.git$" "/build/")
 
 include(CPack)

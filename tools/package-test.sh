@@ -167,6 +167,21 @@ check_package() {
     kill -0 "$pid" 2>/dev/null || fail "pawnwise on a .pgn file ended early"
     tr '\0' '\n' <"/proc/$pid/cmdline" | grep -qx "$game" ||
         fail "pawnwise was not given the file: $(tr '\0' ' ' <"/proc/$pid/cmdline")"
+    # Opened again while the program runs (as the desktop entry starts it): the second start
+    # hands the file over and ends, and the first one keeps running.
+    "${run_env[@]}" /usr/games/pawnwise "$game" >"$work/second.log" 2>&1 &
+    local second=$! status=0
+    check_pids+=("$second")
+    for _ in $(seq 100); do
+        kill -0 "$second" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$second" 2>/dev/null && fail "a second start on a .pgn file still runs beside the first"
+    wait "$second" || status=$?
+    # The program ends a start that found another instance with -1.
+    [ "$status" = 0 ] || [ "$status" = 255 ] ||
+        fail "a second start ended with $status: $(cat "$work/second.log")"
+    kill -0 "$pid" 2>/dev/null || fail "pawnwise ended when a second start handed it a file"
     kill "$pid"
     wait_gone "$pid" || fail "pawnwise did not end on SIGTERM"
 
