@@ -9,9 +9,9 @@
 #include <string>
 
 #include "board/BoardView.h"
+#include "controller/AppState.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
-#include "shell/AppState.h"
 
 namespace {
 

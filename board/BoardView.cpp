@@ -4,7 +4,6 @@
 #include "engine/SearchInfo.h"
 #include "platform/Paths.h"
 #include "platform/ui/Services.h"
-#include "shell/GameController.h"
 
 namespace {
 
@@ -26,25 +25,6 @@ bool CornerInside(const Rect& rect, const Rect& clip) {
 }
 
 }  // namespace
-
-namespace {
-
-// The program's own answers: the search record, the game controller, the state's flag.
-class CControllerClient : public CBoardClient {
-  public:
-    bool EngineThinking() const override { return GlobalSearchInfo().thinking.load(); }
-    void PlayUserMove(EngineMove move, bool animate) override { ::PlayUserMove(move, animate); }
-    void SetDialogOpen(bool open) override {
-        if (HasAppState()) AppState().dialogOpen = open;
-    }
-};
-
-}  // namespace
-
-CBoardClient& DefaultBoardClient() {
-    static CControllerClient client;
-    return client;
-}
 
 CBoardView::CBoardView(CAppState& state, CBoardClient& client) : state(state), client(client) {
     CByteString folder = ProgramFolder();

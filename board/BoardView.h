@@ -7,15 +7,14 @@
 #include "board/BoardBitmaps.h"
 #include "board/BoardGeometry.h"
 #include "board/MoveAnimation.h"
+#include "controller/AppState.h"
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/WindowBase.h"
 #include "rules/Position.h"
-#include "shell/AppState.h"
 
 // What the board view needs from the rest of the program: whether the engine is thinking
 // (input is refused then), where a finished user move goes, and the dialog-open flag that
-// the engine thread respects. The default one (DefaultBoardClient) asks the search record,
-// hands moves to the game controller's PlayUserMove and sets the state's dialogOpen.
+// the engine thread respects. The main window is the program's client.
 class CBoardClient {
   public:
     virtual ~CBoardClient() = default;
@@ -24,8 +23,6 @@ class CBoardClient {
     virtual void PlayUserMove(EngineMove move, bool animate) = 0;
     virtual void SetDialogOpen(bool open) = 0;
 };
-
-CBoardClient& DefaultBoardClient();
 
 // The chess board of the main window: draws the squares, pieces, marker frames and the
 // last-move arrow of the game's current position, turns stylus taps and drags into legal
@@ -37,7 +34,7 @@ CBoardClient& DefaultBoardClient();
 class CBoardView {
   public:
     // state and client must outlive the view.
-    explicit CBoardView(CAppState& state, CBoardClient& client = DefaultBoardClient());
+    CBoardView(CAppState& state, CBoardClient& client);
     ~CBoardView();
     CBoardView(const CBoardView&) = delete;
     CBoardView& operator=(const CBoardView&) = delete;

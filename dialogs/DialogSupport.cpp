@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "controller/AppState.h"
 #include "platform/Paths.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Services.h"
-#include "shell/AppState.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 
 #include <string>
 
+#include "controller/AppState.h"
+#include "controller/GameLifecycle.h"
 #include "dialogs/Commands.h"
 #include "dialogs/DialogResources.h"
 #include "dialogs/DialogSupport.h"
 #include "dialogs/DialogText.h"
 #include "game/Game.h"
 #include "platform/OwnerName.h"
-#include "shell/AppState.h"
-#include "shell/GameLifecycle.h"
 
 namespace {
 

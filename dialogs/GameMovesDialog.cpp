@@ -1,6 +1,8 @@
 // The Game moves dialog: the whole game as PGN text with the current move selected; a tap
 // selects the move under it, and the selected move becomes the current one on closing.
 
+#include "controller/AppState.h"
+#include "controller/GameLifecycle.h"
 #include "dialogs/Commands.h"
 #include "dialogs/DialogResources.h"
 #include "dialogs/DialogSupport.h"
@@ -8,8 +10,6 @@
 #include "game/Game.h"
 #include "platform/ui/WindowBase.h"
 #include "settings/ProgramOptions.h"
-#include "shell/AppState.h"
-#include "shell/GameLifecycle.h"
 
 namespace {
 

@@ -8,6 +8,9 @@
 
 #include "base/FileReplace.h"
 
+#include "controller/AppState.h"
+#include "controller/Autosave.h"
+#include "controller/GameLifecycle.h"
 #include "database/Database.h"
 #include "dialogs/Commands.h"
 #include "dialogs/DialogSupport.h"
@@ -16,9 +19,6 @@
 #include "platform/Paths.h"
 #include "platform/ui/Services.h"
 #include "platform/ui/WindowBase.h"
-#include "shell/AppState.h"
-#include "shell/Autosave.h"
-#include "shell/GameLifecycle.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "board/BoardView.h"
+#include "controller/AppState.h"
 #include "dialogs/Commands.h"
 #include "dialogs/DialogResources.h"
 #include "dialogs/DialogSupport.h"
 #include "dialogs/DialogText.h"
 #include "engine/Level.h"
 #include "settings/ProgramOptions.h"
-#include "shell/AppState.h"
 
 namespace {
 

@@ -6,17 +6,17 @@
 
 #include "board/BoardGeometry.h"
 #include "board/BoardView.h"
+#include "controller/AppState.h"
+#include "controller/Autosave.h"
+#include "controller/ControllerView.h"
+#include "controller/GameLifecycle.h"
+#include "controller/SearchControl.h"
 #include "dialogs/Commands.h"
 #include "dialogs/DialogResources.h"
 #include "dialogs/DialogSupport.h"
 #include "engine/SearchInfo.h"
 #include "game/Game.h"
 #include "platform/ui/DeviceContext.h"
-#include "shell/AppState.h"
-#include "shell/Autosave.h"
-#include "shell/ControllerView.h"
-#include "shell/GameLifecycle.h"
-#include "shell/SearchControl.h"
 
 namespace {
 

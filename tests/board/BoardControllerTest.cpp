@@ -1,8 +1,9 @@
 // The board view under the real game controller: moves entered with the stylus reach the
 // game through PlayUserMove and come back to the board through the controller's view.
 #include "BoardFixture.h"
-#include "shell/ControllerView.h"
-#include "shell/GameController.h"
+#include "controller/ControllerView.h"
+#include "controller/GameController.h"
+#include "tests/board/ControllerClient.h"
 
 namespace {
 
@@ -28,8 +29,9 @@ class BoardController : public BoardFixture {
   protected:
     void SetUp() override {
         BoardFixture::SetUp();
-        state->autoAnswer = false;                    // no engine here
-        view = std::make_unique<CBoardView>(*state);  // the controller as client
+        state->autoAnswer = false;  // no engine here
+        client = std::make_unique<CControllerClient>(*state);
+        view = std::make_unique<CBoardView>(*state, *client);
         view->SetProgramFolder(PAWNWISE_RESOURCES);
         ASSERT_TRUE(view->LoadBitmaps());
         view->SetWindow(window.get());
@@ -43,6 +45,7 @@ class BoardController : public BoardFixture {
         controllerView.reset();
         BoardFixture::TearDown();
     }
+    std::unique_ptr<CControllerClient> client;
     std::unique_ptr<CBoardOnlyView> controllerView;
 };
 

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "board/BoardView.h"
+#include "controller/AppState.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
-#include "shell/AppState.h"
 
 namespace {
 

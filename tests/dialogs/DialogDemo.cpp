@@ -6,13 +6,14 @@
 #include <memory>
 
 #include "board/BoardView.h"
+#include "controller/AppState.h"
+#include "controller/GameLifecycle.h"
 #include "database/Database.h"
 #include "dialogs/Commands.h"
 #include "pgn/PgnReader.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
-#include "shell/AppState.h"
-#include "shell/GameLifecycle.h"
+#include "tests/board/ControllerClient.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ int main(int argc, char** argv) {
         CWindow::Create("Pawnwise light", 240, 294, &Procedure, nullptr);
     if (!window || argc < 2) return 1;
     CAppState state;
-    CBoardView view(state);
+    CControllerClient client(state);
+    CBoardView view(state, client);
     view.SetProgramFolder(PAWNWISE_RESOURCES);
     view.LoadBitmaps();
     view.SetWindow(window.get());

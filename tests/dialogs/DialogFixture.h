@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "board/BoardView.h"
+#include "controller/AppState.h"
+#include "controller/ControllerView.h"
+#include "controller/GameController.h"
+#include "controller/GameLifecycle.h"
 #include "database/Database.h"
 #include "dialogs/Commands.h"
 #include "dialogs/DialogSupport.h"
@@ -17,11 +21,8 @@
 #include "pgn/PgnReader.h"
 #include "platform/ui/Window.h"
 #include "rules/Position.h"
-#include "shell/AppState.h"
-#include "shell/ControllerView.h"
-#include "shell/GameController.h"
-#include "shell/GameLifecycle.h"
 #include "tests/TempHome.h"
+#include "tests/board/ControllerClient.h"
 
 // The main window as the controller sees it: records what it is asked.
 class CRecordingView final : public CSilentControllerView {
@@ -145,7 +146,8 @@ class DialogTest : public TempHomeTest {
     }
 
     void MakeBoard() {
-        board = std::make_unique<CBoardView>(*app);
+        client = std::make_unique<CControllerClient>(*app);
+        board = std::make_unique<CBoardView>(*app, *client);
         board->SetProgramFolder(PAWNWISE_RESOURCES);
         ASSERT_TRUE(board->LoadBitmaps());
         board->SetWindow(window.get());
@@ -198,6 +200,7 @@ class DialogTest : public TempHomeTest {
     CRecordingView view;
     std::unique_ptr<CAppState> app;
     std::unique_ptr<CWindow> window;
+    std::unique_ptr<CControllerClient> client;
     std::unique_ptr<CBoardView> board;
     CDialogHooks hooks;
     std::deque<Step> steps;

@@ -1,8 +1,8 @@
 #include <ctime>
 
+#include "controller/GameLifecycle.h"
 #include "dialogs/DialogResources.h"
 #include "platform/OwnerName.h"
-#include "shell/GameLifecycle.h"
 #include "tests/dialogs/DialogFixture.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "controller/Autosave.h"
 #include "dialogs/DialogResources.h"
 #include "platform/Paths.h"
-#include "shell/Autosave.h"
 #include "tests/dialogs/DialogFixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <filesystem>
 
 #include "board/BoardGeometry.h"
+#include "controller/Autosave.h"
 #include "dialogs/DialogResources.h"
-#include "shell/Autosave.h"
 #include "tests/dialogs/DialogFixture.h"
 
 namespace {

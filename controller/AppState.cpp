@@ -1,0 +1,76 @@
+#include "controller/AppState.h"
+
+#include "controller/GameLifecycle.h"
+#include "engine/SearchInfo.h"
+#include "game/Game.h"
+#include "platform/Registry.h"
+#include "settings/ProgramOptions.h"
+#include "settings/RegistrySettings.h"
+
+namespace {
+
+CAppState* instance = nullptr;
+
+}  // namespace
+
+CAppState::CAppState()
+    : gamePosition(new CPosition),
+      setupPosition(new CPosition),
+      settings(new CRegistrySettings(RegistryCurrentUser(), ProgramSettingsKey)) {
+    instance = this;
+    engineCallbacks = MakeEngineCallbacks();
+    LoadOptions();
+    NewGame();
+}
+
+CAppState::~CAppState() {
+    // The options (and the level values held since the clean-up) go to the store in one
+    // write, not one rewrite of the settings file per value.
+    settings->HoldWrites();
+    SaveOptions();
+    settings->WriteHeld();
+    game.reset();
+    currentNode = nullptr;
+    settings.reset();
+    setupPosition.reset();
+    gamePosition.reset();
+    if (instance == this) instance = nullptr;
+}
+
+void CAppState::LoadOptions() {
+    CProgramOptions options;
+    LoadProgramOptions(*settings, options);
+    autoAnswer = options.autoAnswer;
+    highlightLastMove = options.highlightLastMove;
+    animationSpeed = options.animationSpeed;
+    showMainLine = options.showMainLine;
+    soundEffects = options.soundEffects;
+    boardFlipped = options.boardFlipped;
+    squareBitmapId = options.squareBitmapId;
+    smallPieceBitmapId = options.smallPieceBitmapId;
+    largePieceBitmapId = options.largePieceBitmapId;
+    engineName = options.engineName;
+}
+
+void CAppState::SaveOptions() {
+    CProgramOptions options;
+    options.autoAnswer = autoAnswer;
+    options.highlightLastMove = highlightLastMove;
+    options.animationSpeed = animationSpeed;
+    options.showMainLine = showMainLine;
+    options.soundEffects = soundEffects;
+    options.boardFlipped = boardFlipped;
+    options.squareBitmapId = squareBitmapId;
+    options.smallPieceBitmapId = smallPieceBitmapId;
+    options.largePieceBitmapId = largePieceBitmapId;
+    options.engineName = engineName;
+    SaveProgramOptions(*settings, options);
+}
+
+CAppState& AppState() {
+    return *instance;
+}
+
+bool HasAppState() {
+    return instance != nullptr;
+}

@@ -1,0 +1,351 @@
+#include "controller/GameController.h"
+
+#include "controller/Adjudication.h"
+#include "controller/AppState.h"
+#include "controller/Autosave.h"
+#include "controller/ControllerView.h"
+#include "controller/GameLifecycle.h"
+#include "controller/SearchControl.h"
+#include "engine/SearchInfo.h"
+#include "game/Game.h"
+#include "platform/Clock.h"
+#include "platform/Thread.h"
+
+namespace {
+
+constexpr int ManySteps = 20;
+
+bool IsBlackMove(EngineMove move) {
+    return (move.piece & 8) != 0;
+}
+
+std::uint64_t& ClockOf(CAppState& app, EngineMove move) {
+    return IsBlackMove(move) ? app.blackTimeUsed : app.whiteTimeUsed;
+}
+
+// Depth 0, score 0 and no line: the panel shows nothing of an old search.
+void ClearSearchDisplay() {
+    CSearchInfo& info = GlobalSearchInfo();
+    info.depth = 0;
+    info.score = 0;
+    info.SetPrincipalVariation("");
+}
+
+// The engine is loaded and its thread runs: it may be called while it is idle.
+bool EngineRunning() {
+    return HasEngineThread() && EngineThread().HasEngine() && EngineThread().HasThread();
+}
+
+// A search of the position being left must not play its move afterwards.
+void DiscardIfBusy() {
+    if (EngineBusy()) DiscardSearch();
+}
+
+// One move back along the path, without showing it.
+EngineMove TakeBackOne(CAppState& app) {
+    const EngineMove m = app.gamePosition->LastMove();
+    app.gamePosition->TakeBack();
+    ClockOf(app, m) -= app.currentNode->MoveTime();
+    app.currentNode = app.currentNode->parent;
+    if (app.currentNode->parent == nullptr) {
+        ControllerView().EnableBack(false);
+        app.showGameInfo = true;
+        app.lastMove = NoMove;
+    } else {
+        app.showGameInfo = false;
+        app.lastMove = app.gamePosition->LastMove();
+    }
+    --app.plyCounter;
+    ControllerView().ClearMarkers();
+    return m;
+}
+
+// One move forward to the first child, without showing it.
+CGameNode* ForwardOne(CAppState& app) {
+    CGameNode* child = app.currentNode->children[0];
+    app.currentNode = child;
+    app.gamePosition->MakeMove(child->move);
+    app.lastMove = child->move;
+    ++app.plyCounter;
+    app.showGameInfo = false;
+    ClockOf(app, child->move) += child->MoveTime();
+    return child;
+}
+
+}  // namespace
+
+bool PlayMove(EngineMove move, std::uint64_t elapsed, bool animate, bool byEngine) {
+    CAppState& app = AppState();
+    CControllerView& view = ControllerView();
+    CGameNode* node = app.currentNode;
+    NoteGameChanged();
+
+    CGameNode* found = nullptr;
+    for (std::int32_t i = 0; i < node->childCount; ++i) {
+        if (node->children[i]->move == move) {
+            found = node->children[i];
+            break;
+        }
+    }
+    if (found != nullptr) {
+        // The move was played here before: it becomes the main continuation again, with
+        // its subtree and its stored time.
+        node->PromoteChild(found);
+    } else {
+        auto* child = new CGameNode(move, app.gamePosition->MoveToSan(move, true), node->ply + 1,
+                                    "", 0, elapsed);
+        // A new move replaces the old main continuation; the other variations stay.
+        CGameNode* replaced = node->childCount > 0 ? node->children[0] : nullptr;
+        if (node->AddChild(child) < 0) {
+            delete child;  // no memory for the tree: the move is not made at all
+            return false;
+        }
+        if (replaced != nullptr) {
+            node->RemoveChild(replaced);
+            node->PromoteChild(child);
+        }
+        found = child;
+    }
+    app.lastMove = move;
+    app.currentNode = found;
+
+    view.EnableBack(true);
+    view.EnableForward(found->childCount > 0);
+    // The clocks are the sums of the times stored on the path: a move played again keeps
+    // its first time, so that taking it back later subtracts what was added.
+    (app.gamePosition->sideToMove == 0 ? app.whiteTimeUsed : app.blackTimeUsed) +=
+        found->MoveTime();
+    app.gamePosition->MakeMove(move);
+    ++app.plyCounter;
+    view.ShowMove(move, animate, app.soundEffects, byEngine);
+    app.showGameInfo = false;
+    return true;
+}
+
+void PlayUserMove(EngineMove move, bool animate) {
+    CAppState& app = AppState();
+    // Board input waits for the engine; a move that comes in all the same leaves the
+    // position of any search under way, and the engine is to answer this move instead.
+    DiscardIfBusy();
+    const std::uint32_t now = TickCount();
+    if (app.userClockStart == 0) app.userClockStart = now;
+    const std::uint32_t elapsed = now - static_cast<std::uint32_t>(app.userClockStart);
+    if (!PlayMove(move, elapsed, animate, false)) return;
+    // Each move is charged the time since the previous one, also when no engine reply
+    // comes between them (autoanswer off).
+    app.userClockStart = now != 0 ? now : 1;
+    const std::int32_t state = AdjudicateGame();
+    if (!app.autoAnswer || state == StateCheckmate || state == StateStalemate) {
+        StopSearch();
+        return;
+    }
+    StartSearch();
+}
+
+void PlayEngineMove() {
+    CAppState& app = AppState();
+    CSearchInfo& info = GlobalSearchInfo();
+    const CByteString line = info.rawPv.Text();
+    if (line.IsEmpty()) return;
+    int index = 0;
+    const EngineMove move = info.ParseEngineMove(line.c_str(), &index);
+    if (move == NoMove) return;
+    // A move of the wrong colour belongs to a position the user has left.
+    if (IsBlackMove(move) != (app.gamePosition->sideToMove != 0)) return;
+    const std::uint32_t elapsed = info.searchEndTick.load() - info.searchStartTick.load();
+    if (!PlayMove(move, elapsed, true, true)) return;
+    app.engineColour = IsBlackMove(move) ? 1 : 0;
+    const std::uint32_t now = TickCount();
+    app.userClockStart = now != 0 ? now : 1;
+    ControllerView().InvalidatePanel();
+}
+
+void ConnectEngineMoves(CEngineControl& control) {
+    control.SetResultHandler([] {
+        PlayEngineMove();
+        AdjudicateGame();
+    });
+}
+
+void StepBack() {
+    CAppState& app = AppState();
+    if (app.currentNode->parent == nullptr) return;
+    DiscardIfBusy();
+    NoteGameChanged();
+    const EngineMove m = TakeBackOne(app);
+    ControllerView().ShowTakeBack(m);
+    ClearSearchDisplay();
+    app.userClockStart = 0;
+    ControllerView().InvalidatePanel();
+    ControllerView().EnableForward(true);
+}
+
+void StepForward() {
+    CAppState& app = AppState();
+    if (app.currentNode->childCount == 0) return;
+    DiscardIfBusy();
+    NoteGameChanged();
+    CGameNode* child = ForwardOne(app);
+    CControllerView& view = ControllerView();
+    view.ClearMarkers();
+    view.ShowMove(child->move, true, false, false);
+    ClearSearchDisplay();
+    app.userClockStart = 0;
+    view.InvalidatePanel();
+    view.EnableBack(true);
+    if (child->childCount == 0) view.EnableForward(false);
+}
+
+void StepBackMany() {
+    CAppState& app = AppState();
+    // At the root there is nothing to take back, and a search under way goes on.
+    if (app.currentNode->parent == nullptr) return;
+    CControllerView& view = ControllerView();
+    view.ClearMarkers();
+    DiscardIfBusy();
+    NoteGameChanged();
+    int steps = 0;
+    while (steps < ManySteps && app.currentNode->parent != nullptr) {
+        const EngineMove m = TakeBackOne(app);
+        view.ShowMove(m, false, false, false);
+        view.EnableForward(true);
+        ++steps;
+    }
+    if (steps > 0) {
+        ClearSearchDisplay();
+        app.userClockStart = 0;
+        view.InvalidatePanel();
+    }
+}
+
+void StepForwardMany() {
+    CAppState& app = AppState();
+    // At the end of the line there is nothing to step to, and a search under way goes on.
+    if (app.currentNode->childCount == 0) return;
+    CControllerView& view = ControllerView();
+    view.ClearMarkers();
+    DiscardIfBusy();
+    NoteGameChanged();
+    int steps = 0;
+    while (steps < ManySteps && app.currentNode->childCount > 0) {
+        CGameNode* child = ForwardOne(app);
+        view.ShowMove(child->move, false, false, false);
+        view.EnableBack(true);
+        ++steps;
+    }
+    if (steps > 0) {
+        if (app.currentNode->childCount == 0) view.EnableForward(false);
+        ClearSearchDisplay();
+        app.userClockStart = 0;
+        view.InvalidatePanel();
+    }
+}
+
+void NewGameCommand() {
+    if (!AskOkCancel(NewGameQuestion)) return;
+    DiscardSearch();
+    Autosave();
+    NewGame();
+    GlobalSearchInfo().Reset();
+    if (EngineRunning()) {
+        EngineThread().Entries()->ClearHashtables();
+    }
+    CControllerView& view = ControllerView();
+    view.InvalidateWindow(true);
+    view.EnableBack(false);
+    view.EnableForward(false);
+}
+
+void MoveNow() {
+    CControllerView& view = ControllerView();
+    if (view.IsAnimationRunning()) {
+        SleepMilliseconds(100);
+        return;
+    }
+    if (!HasEngineThread()) {
+        AppState().showGameInfo = false;
+        StartSearch();  // tells the user that there is no engine
+        return;
+    }
+    switch (EngineThread().GetState()) {
+        case CEngineThread::Searching:
+            // autoReply stays set: the best move found so far is played.
+            StopSearch();
+            break;
+        case CEngineThread::Idle:
+            AppState().showGameInfo = false;
+            StartSearch();
+            break;
+        default:
+            // A search is about to start, or its move is about to be played.
+            break;
+    }
+}
+
+void ShowHint() {
+    CAppState& app = AppState();
+    CControllerView& view = ControllerView();
+    if (EngineBusy()) {
+        ShowMainMessage(HintWhileThinkingMessage);
+        return;
+    }
+    CSearchInfo& info = GlobalSearchInfo();
+    view.UpdateWindowNow();
+    app.hintRunning = true;
+    const bool engine = EngineRunning();
+    if (engine) {
+        EngineThread().Entries()->SetLevel(1, 5, 0, 99);
+        SendGameToEngine();
+    }
+    view.DrawPanelTextNow(HintSearchingText);
+    if (engine && EngineThread().RequestSearch(GameTicket(), false)) {
+        // The hint's search never waits for the main thread, so this wait ends.
+        while (EngineThread().GetState() != CEngineThread::Idle) {
+            SleepMilliseconds(EngineThread().PollMilliseconds());
+        }
+    }
+
+    EngineMove move = NoMove;
+    const CByteString line = info.rawPv.Text();
+    if (engine && !line.IsEmpty()) {
+        int index = 0;
+        move = info.ParseEngineMove(line.c_str(), &index);
+    }
+    if (move == NoMove) {
+        ShowMainMessage(NoHintMessage);
+    } else {
+        view.AnimateMove(move, true, true, true);
+    }
+
+    const std::uint32_t now = TickCount();
+    info.depth = 0;
+    info.currentMoveIndex = 0;
+    info.moveCount = 0;
+    info.nodes = 0;
+    info.displayStartTick = now;
+    info.lastReportTick = now + 100;
+    info.SetCurrentMove("");
+    info.SetPrincipalVariation("");
+    app.hintRunning = false;
+    view.InvalidatePanel();
+}
+
+void FlipBoard() {
+    CAppState& app = AppState();
+    CControllerView& view = ControllerView();
+    if (view.IsAnimationRunning()) {
+        // The button has toggled itself; the board stays as it is.
+        view.CheckFlip(app.boardFlipped);
+        return;
+    }
+    app.boardFlipped = !app.boardFlipped;
+    view.InvalidateWindow(false);
+}
+
+void UpdateToolbarStates() {
+    CAppState& app = AppState();
+    CControllerView& view = ControllerView();
+    view.EnableBack(app.currentNode->parent != nullptr);
+    view.EnableForward(app.currentNode->childCount > 0);
+    view.CheckFlip(app.boardFlipped);
+}

@@ -1,5 +1,0 @@
-#include "shell/Program.h"
-
-int main(int argc, char** argv) {
-    return ProgramMain(argc, argv);
-}

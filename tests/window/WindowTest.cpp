@@ -1,0 +1,230 @@
+#include <QAction>
+#include <QMenuBar>
+#include <QToolBar>
+#include <chrono>
+
+#include "ProgramFixture.h"
+#include "controller/Autosave.h"
+#include "controller/SearchControl.h"
+#include "engine/SearchInfo.h"
+#include "game/Game.h"
+#include "window/CommandIds.h"
+#include "window/CommandTable.h"
+#include "window/InfoPanel.h"
+#include "window/ShellCommands.h"
+
+namespace {
+
+class MainWindowTest : public ProgramFixture {
+  protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        ASSERT_TRUE(Initialise(CByteString()));
+        Window().SetAccelerators(MainAccelerators(), MainAcceleratorCount());
+    }
+    void TearDown() override {
+        SetClosingRectangleObserver(nullptr);
+        GlobalSearchInfo().Reset();
+        ProgramFixture::TearDown();
+    }
+    // Thirty plies of a game, played without the engine.
+    void PlayThirtyMoves() {
+        AppState().autoAnswer = false;
+        // The Ruy Lopez, Breyer line: no position repeats.
+        PlayMoves({"e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6", "b5a4", "g8f6", "e1g1", "f8e7",
+                   "f1e1", "b7b5", "a4b3", "d7d6", "c2c3", "e8g8", "h2h3", "c6b8", "d2d4", "b8d7",
+                   "c3c4", "c7c6", "c4b5", "a6b5", "b1c3", "c8b7", "c1g5", "b5b4", "c3b1", "h7h6"});
+    }
+};
+
+TEST_F(MainWindowTest, MenusToolbarAndAcceleratorsAreTheTables) {
+    QMainWindow* frame = Frame();
+    ASSERT_NE(frame, nullptr);
+    std::vector<std::string> menus;
+    for (QAction* menu : frame->menuBar()->actions()) {
+        std::string line = menu->text().toStdString() + ":";
+        for (QAction* item : menu->menu()->actions())
+            line += item->isSeparator() ? " |" : " " + item->text().toStdString();
+        menus.push_back(line);
+    }
+    const std::vector<std::string> expected = {
+        "File: New game Load game... Save game... | Exit",
+        "Tools: Options... Game moves... Move now Setup board...",
+        "?: Help... Hint | About...",
+    };
+    EXPECT_EQ(menus, expected);
+    auto* toolbar = frame->findChild<QToolBar*>();
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(toolbar->actions().size(), 8);
+    // A new game: nothing to go back or forward to.
+    EXPECT_FALSE(Window().IsButtonEnabled(CommandBack));
+    EXPECT_FALSE(Window().IsButtonEnabled(CommandForward));
+    EXPECT_TRUE(Window().IsButtonEnabled(CommandHint));
+
+    // Every row of the command table is reached by its id: a row scanned before it never
+    // takes it, and no two rows share an id.
+    for (int i = 0; i < CommandTableSize(); ++i) {
+        for (int j = 0; j < i; ++j) EXPECT_NE(CommandTable()[i].command, CommandTable()[j].command);
+    }
+    EXPECT_EQ(CommandTableSize(), 16);
+}
+
+TEST_F(MainWindowTest, MoveCommandsAndKeysStepThroughTheGame) {
+    PlayThirtyMoves();
+    ASSERT_EQ(AppState().plyCounter, 31);
+    QMainWindow* frame = Frame();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+
+    const struct {
+        int command;  // 0: the key below
+        Qt::Key key;
+        std::int32_t ply;
+    } steps[] = {
+        {0, Qt::Key_Down, 11},
+        {0, Qt::Key_Down, 1},
+        {0, Qt::Key_Up, 21},
+        {0, Qt::Key_Left, 20},
+        {0, Qt::Key_Right, 21},
+        {CommandBack, Qt::Key_unknown, 20},
+        {CommandForward, Qt::Key_unknown, 21},
+        {CommandBackMany, Qt::Key_unknown, 1},
+        {CommandForwardMany, Qt::Key_unknown, 21},
+        {0, Qt::Key_Up, 31},
+        {0, Qt::Key_Up, 31},
+    };
+    for (const auto& step : steps) {
+        if (step.command != 0) {
+            SendCommand(step.command);
+        } else {
+            QTest::keyClick(frame, step.key);
+        }
+        EXPECT_EQ(AppState().plyCounter, step.ply) << step.command << " " << step.key;
+    }
+    EXPECT_TRUE(Window().IsButtonEnabled(CommandBack));
+    EXPECT_FALSE(Window().IsButtonEnabled(CommandForward));
+
+    ASSERT_TRUE(PumpUntil([] { return !MainWindow()->IsAnimationRunning(); }));
+    SendCommand(CommandFlipBoard);
+    EXPECT_TRUE(AppState().boardFlipped);
+    SendCommand(CommandFlipBoard);
+    EXPECT_FALSE(AppState().boardFlipped);
+}
+
+TEST_F(MainWindowTest, NewGameAsksFirstAndAutosavesTheOldGame) {
+    AppState().autoAnswer = false;
+    PlayMoves({"e2e4", "e7e5", "g1f3"});
+    {
+        CModalAnswerer answerer(false);
+        SendCommand(CommandNewGame);
+        ASSERT_EQ(answerer.seen.size(), 1u);
+        EXPECT_EQ(answerer.seen[0], "Do you really want a new game ?");
+        EXPECT_EQ(AppState().plyCounter, 4);
+    }
+    CModalAnswerer answerer(true);
+    SendCommand(CommandNewGame);
+    EXPECT_EQ(AppState().plyCounter, 1);
+    EXPECT_NE(ReadText(AutosavePath().c_str()).find("2. Nf3"), std::string::npos);
+    EXPECT_EQ(PanelTexts().line1, "Level Novice");
+}
+
+TEST_F(MainWindowTest, ATappedMoveIsAnsweredByTheEngine) {
+    bool painted = false;
+    MainWindow()->SetPaintObserver([&] { painted = true; });
+    TapMove("e2e4");
+    EXPECT_EQ(AppState().plyCounter, 2);
+    ASSERT_TRUE(PumpUntil([] { return AppState().plyCounter == 3 && !EngineBusy(); }));
+    EXPECT_EQ(AppState().lastMove.piece & 8, 8);  // Black answered
+    ASSERT_TRUE(PumpUntil([&] { return painted && !MainWindow()->IsAnimationRunning(); }));
+    PumpMessages(50);
+    EXPECT_EQ(PanelTexts().line1.c_str(),
+              std::string("Last move 1... ") + AppState().currentNode->moveText.c_str());
+    // The panel drew something dark on its white ground.
+    CDeviceContext screen = Window().DeviceContext();
+    const Rect panel = AppState().panelRect;
+    EXPECT_EQ(panel.top, 240);
+    int dark = 0;
+    for (int y = panel.top; y < panel.top + PanelLineHeight; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const Colour c = screen.Pixel(x, y);
+            dark += RedOf(c) + GreenOf(c) + BlueOf(c) < 300 ? 1 : 0;
+        }
+    EXPECT_GT(dark, 20);
+
+    // Move now plays the move of the side to move.
+    SendCommand(CommandMoveNow);
+    ASSERT_TRUE(PumpUntil([] { return AppState().plyCounter == 4 && !EngineBusy(); }));
+}
+
+std::vector<std::pair<int, bool>> closing;
+std::chrono::steady_clock::time_point closingStart;
+
+TEST_F(MainWindowTest, ExitDrawsTwentyRectanglesInASecondAndAutosavesBeforeTheLast) {
+    AppState().autoAnswer = false;
+    PlayMoves({"e2e4"});
+    closing.clear();
+    SetClosingRectangleObserver([](int n) {
+        if (closing.empty()) closingStart = std::chrono::steady_clock::now();
+        closing.emplace_back(n, std::filesystem::exists(AutosavePath().c_str()));
+    });
+    const auto start = std::chrono::steady_clock::now();
+    SendCommand(CommandExit);
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(closing.size(), 20u);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(closing[i].first, 19 - i);
+    EXPECT_FALSE(closing[18].second);  // n = 1 drawn, not yet saved
+    EXPECT_TRUE(closing[19].second);   // saved before n = 0
+    EXPECT_GE(took, std::chrono::milliseconds(950));
+    EXPECT_TRUE(Window().IsDestroyed());
+    EXPECT_FALSE(EngineThread().HasThread());
+    // The window's end posted the quit message that ends the loop.
+    EXPECT_EQ(TestPlatform().Run(), 0);
+    EXPECT_NE(ReadText(AutosavePath().c_str()).find("1. e4"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, TheCloseBoxExitsAndKeepsTheGame) {
+    AppState().autoAnswer = false;
+    PlayMoves({"d2d4"});
+    Message close;
+    close.kind = MessageKind::Close;
+    Window().Send(close);
+    EXPECT_TRUE(Window().IsDestroyed());
+    EXPECT_FALSE(EngineThread().HasThread());
+    EXPECT_NE(ReadText(AutosavePath().c_str()).find("1. d4"), std::string::npos);
+    EXPECT_EQ(TestPlatform().Run(), 0);
+}
+
+TEST_F(MainWindowTest, HelpAndAboutOpenTheirPages) {
+    SendCommand(CommandHelp);
+    const std::filesystem::path written = home / "help-arguments";
+    ASSERT_TRUE(PumpUntil([&] {
+        return std::filesystem::exists(written) &&
+               ReadText(written).find(".htm") != std::string::npos;
+    }));
+    EXPECT_EQ(ReadText(written), (folder / "pawnwise-help").string() + "\n" +
+                                     (folder / "PawnwiseZorav.htm").string() + "#Main_Contents\n");
+    EXPECT_EQ(HelpTarget(AboutHelpAnchor), (folder / "PawnwiseZorav.htm#About").c_str());
+
+    CModalAnswerer answerer;
+    bool openDuring = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] { openDuring |= AppState().dialogOpen; });
+    probe.start(1);
+    SendCommand(CommandAbout);
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    EXPECT_EQ(answerer.seen[0], "About Pawnwise light");
+    EXPECT_TRUE(openDuring);
+    EXPECT_FALSE(AppState().dialogOpen);
+}
+
+TEST_F(MainWindowTest, HintShowsAMoveWithoutPlayingIt) {
+    SendCommand(CommandHint);
+    EXPECT_FALSE(AppState().hintRunning);
+    EXPECT_EQ(AppState().plyCounter, 1);
+    // The hint glides there and back.
+    EXPECT_TRUE(MainWindow()->IsAnimationRunning());
+    ASSERT_TRUE(PumpUntil([] { return !MainWindow()->IsAnimationRunning(); }));
+    EXPECT_EQ(AppState().plyCounter, 1);
+}
+
+}  // namespace

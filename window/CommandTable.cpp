@@ -1,0 +1,137 @@
+#include "window/CommandTable.h"
+
+#include <iterator>
+
+#include "controller/GameController.h"
+#include "dialogs/Commands.h"
+#include "window/MainWindow.h"
+#include "window/ShellCommands.h"
+
+namespace {
+
+// The controller's commands take no arguments; the row only names them.
+template <void (*Command)()>
+std::intptr_t Run(CMainWindow&, int, int) {
+    Command();
+    return 0;
+}
+
+// The dialogs' commands open over the main window.
+template <std::intptr_t (*Command)(CWindowBase&)>
+std::intptr_t Open(CMainWindow& window, int, int) {
+    return window.Window() != nullptr ? Command(*window.Window()) : 0;
+}
+
+std::intptr_t Exit(CMainWindow& window, int, int) {
+    ExitCommand(window);
+    return 0;
+}
+
+std::intptr_t Help(CMainWindow&, int, int) {
+    StartHelp(MainHelpAnchor);
+    return 0;
+}
+
+std::intptr_t About(CMainWindow& window, int, int) {
+    AboutCommand(window);
+    return 0;
+}
+
+const CommandRow Rows[] = {
+    {CommandNewGame, Run<NewGameCommand>},
+    {CommandSaveGame, Open<SaveGameCommand>},
+    {CommandLoadGame, Open<LoadGameCommand>},
+    {CommandGameMoves, Open<GameMovesCommand>},
+    {CommandExit, Exit},
+    {CommandOptions, Open<OptionsCommand>},
+    {CommandFlipBoard, Run<FlipBoard>},
+    {CommandMoveNow, Run<MoveNow>},
+    {CommandHelp, Help},
+    {CommandAbout, About},
+    {CommandBack, Run<StepBack>},
+    {CommandForward, Run<StepForward>},
+    {CommandHint, Run<ShowHint>},
+    {CommandSetupBoard, Open<SetupBoard>},
+    {CommandBackMany, Run<StepBackMany>},
+    {CommandForwardMany, Run<StepForwardMany>},
+};
+
+const MenuItem FileMenu[] = {
+    {CommandNewGame, "New game"},
+    {CommandLoadGame, "Load game..."},
+    {CommandSaveGame, "Save game..."},
+    {0, nullptr},
+    {CommandExit, "Exit"},
+};
+const MenuItem ToolsMenu[] = {
+    {CommandOptions, "Options..."},
+    {CommandGameMoves, "Game moves..."},
+    {CommandMoveNow, "Move now"},
+    {CommandSetupBoard, "Setup board..."},
+};
+const MenuItem HelpMenu[] = {
+    {CommandHelp, "Help..."},
+    {CommandHint, "Hint"},
+    {0, nullptr},
+    {CommandAbout, "About..."},
+};
+const MenuDefinition Menus[] = {
+    {"File", FileMenu, static_cast<int>(std::size(FileMenu))},
+    {"Tools", ToolsMenu, static_cast<int>(std::size(ToolsMenu))},
+    {"?", HelpMenu, static_cast<int>(std::size(HelpMenu))},
+};
+
+const ToolbarButton Buttons[] = {
+    {CommandBack, false},    {CommandGameMoves, false}, {CommandForward, false},
+    {CommandMoveNow, false}, {CommandHint, false},      {CommandFlipBoard, true},
+    {CommandOptions, false}, {CommandNewGame, false},
+};
+
+const Accelerator Accelerators[] = {
+    {ModifierControl, 'Q', CommandExit},       {ModifierControl, 'N', CommandNewGame},
+    {ModifierControl, 'O', CommandLoadGame},   {ModifierControl, 'S', CommandSaveGame},
+    {ModifierNone, KeyLeft, CommandBack},      {ModifierNone, KeyRight, CommandForward},
+    {ModifierNone, KeyUp, CommandForwardMany}, {ModifierNone, KeyDown, CommandBackMany},
+    {ModifierNone, KeyEnter, CommandMoveNow},
+};
+
+}  // namespace
+
+const CommandRow* CommandTable() {
+    return Rows;
+}
+
+int CommandTableSize() {
+    return static_cast<int>(std::size(Rows));
+}
+
+std::intptr_t DispatchCommand(CMainWindow& window, int command, int notification) {
+    for (const CommandRow& row : Rows) {
+        if (row.command == command) return row.handler(window, command, notification);
+    }
+    return 0;
+}
+
+const MenuDefinition* MainMenus() {
+    return Menus;
+}
+
+int MainMenuCount() {
+    return static_cast<int>(std::size(Menus));
+}
+
+const ToolbarButton* ToolbarButtons() {
+    return Buttons;
+}
+
+int ToolbarButtonCount() {
+    return static_cast<int>(std::size(Buttons));
+}
+
+const Accelerator* MainAccelerators() {
+    return Accelerators;
+}
+
+int MainAcceleratorCount() {
+    return static_cast<int>(std::size(Accelerators));
+}
