@@ -37,7 +37,7 @@ layer board controller platform/ui
 layer dialogs board
 layer window dialogs
 layer plugins engine
-layer tools database engine
+layer tools database engine plugins
 
 folder_of() {
     case $1 in
