@@ -119,7 +119,7 @@ void PanelPaint(benchmark::State& run) {
     CAppState& app = AppState();
     app.game->SetWhite("A player with a long name");
     app.game->SetBlack("Pawnwise light");
-    app.showGameInfo = false;
+    app.perGame.showGameInfo = false;
     CSearchInfo& info = GlobalSearchInfo();
     info.enginePosition.SetStartPosition();
     info.OnDepth(7, 12);
@@ -140,7 +140,7 @@ void EngineMoveOnTheBoard(benchmark::State& run) {
         return;
     }
     CAppState& app = AppState();
-    app.animationSpeed = 0;
+    app.options.animationSpeed = 0;
     // The first paint after the engine's move was played.
     static std::uint32_t paintedAt = 0;
     static std::int32_t expectedPly = 0;

@@ -39,8 +39,9 @@ void CBoardView::AnimateMove(EngineMove move, bool playSound, bool thereAndBack,
     animation->deltaX = to.left - from.left;
     animation->deltaY = to.top - from.top;
     animation->step = 0;
-    CAnimationTiming timing = AnimationTiming(animation->deltaX, animation->deltaY,
-                                              state.squareSize, state.animationSpeed, thereAndBack);
+    CAnimationTiming timing =
+        AnimationTiming(animation->deltaX, animation->deltaY, state.squareSize,
+                        state.options.animationSpeed, thereAndBack);
     animation->stepCount = timing.stepCount;
 
     std::uint8_t piece = animation->piece;
@@ -81,7 +82,7 @@ void CBoardView::AnimationTick() {
 }
 
 void CBoardView::MoveSound(EngineMove move) {
-    if (!state.soundEffects) return;
+    if (!state.options.soundEffects) return;
     int number = MoveSoundNumber(move);
     if (number == 0) {
         PlaySound(nullptr);

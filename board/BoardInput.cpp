@@ -10,7 +10,7 @@ bool CBoardView::IsSideToMovePiece(std::uint8_t code) const {
 
 void CBoardView::OnStylusDown(Point point) {
     std::uint8_t s = SquareFromPoint(point.x, point.y, state.boardRect.left, state.boardRect.top,
-                                     state.squareSize, state.boardFlipped);
+                                     state.squareSize, state.options.boardFlipped);
     if (client.EngineThinking()) return;
     // The sprite is the animation's while a glide runs.
     if (IsAnimating()) return;
@@ -26,11 +26,11 @@ void CBoardView::OnStylusMove(Point point) {
 void CBoardView::OnStylusUp(Point point) {
     if (IsAnimating()) return;
     std::uint8_t s = SquareFromPoint(point.x, point.y, state.boardRect.left, state.boardRect.top,
-                                     state.squareSize, state.boardFlipped);
+                                     state.squareSize, state.options.boardFlipped);
     bool wasDragging = state.dragging;
     bool dropped = wasDragging && s != state.dragOrigin;
-    std::uint8_t from = state.markerFrom;
-    std::uint8_t to = state.markerTo;
+    std::uint8_t from = state.perGame.markerFrom;
+    std::uint8_t to = state.perGame.markerTo;
     if (dropped) {
         from = state.dragOrigin;
         to = s;
@@ -42,12 +42,12 @@ void CBoardView::OnStylusUp(Point point) {
         // nothing
     } else if (s == NoSquare) {
         ClearMarkers();
-    } else if (!dropped && s == state.markerFrom) {
-        InvalidateSquare(state.markerFrom);
-        state.markerFrom = NoSquare;
-    } else if (!dropped && s == state.markerTo) {
-        InvalidateSquare(state.markerTo);
-        state.markerTo = NoSquare;
+    } else if (!dropped && s == state.perGame.markerFrom) {
+        InvalidateSquare(state.perGame.markerFrom);
+        state.perGame.markerFrom = NoSquare;
+    } else if (!dropped && s == state.perGame.markerTo) {
+        InvalidateSquare(state.perGame.markerTo);
+        state.perGame.markerTo = NoSquare;
     } else {
         handled = false;
     }
@@ -80,24 +80,24 @@ void CBoardView::OnStylusUp(Point point) {
 
     if (move == NoMove) {
         if (wasDragging) MoveSprite(SpriteFinish, state.dragPiece, point);
-        if (from != state.markerFrom) {
-            InvalidateSquare(state.markerFrom);
+        if (from != state.perGame.markerFrom) {
+            InvalidateSquare(state.perGame.markerFrom);
             InvalidateSquare(from);
-            state.markerFrom = from;
+            state.perGame.markerFrom = from;
         }
-        if (to != state.markerTo) {
-            InvalidateSquare(state.markerTo);
+        if (to != state.perGame.markerTo) {
+            InvalidateSquare(state.perGame.markerTo);
             InvalidateSquare(to);
-            state.markerTo = to;
+            state.perGame.markerTo = to;
         }
         if (dropped) MoveSound(NoMove);
         return;
     }
 
-    if (state.markerFrom != move.from) RedrawSquareNow(state.markerFrom);
-    if (state.markerTo != move.to) RedrawSquareNow(state.markerTo);
-    state.markerFrom = NoSquare;
-    state.markerTo = NoSquare;
+    if (state.perGame.markerFrom != move.from) RedrawSquareNow(state.perGame.markerFrom);
+    if (state.perGame.markerTo != move.to) RedrawSquareNow(state.perGame.markerTo);
+    state.perGame.markerFrom = NoSquare;
+    state.perGame.markerTo = NoSquare;
     if (wasDragging) {
         Point centre = SquareCentre(BoardSquareRect(dropped ? move.to : move.from));
         MoveSprite(SpriteSnap, state.dragPiece, centre);
@@ -117,7 +117,7 @@ std::uint8_t CBoardView::ChoosePromotion(std::uint8_t sideToMove) {
         piece = RunPromotionDialog(window, sideToMove, bitmapFolder.c_str(), helpViewer.c_str());
     }
     client.SetDialogOpen(false);
-    state.promotionPiece = piece;
+    state.perGame.promotionPiece = piece;
     return piece;
 }
 
@@ -140,7 +140,8 @@ void CBoardView::MoveSprite(int phase, std::uint8_t piece, Point point) {
         // The stylus stays with the window until it goes up: the platform keeps it.
         state.dragging = true;
         state.dragPiece = piece;
-        state.dragOrigin = SquareFromPoint(point.x, point.y, x0, y0, size, state.boardFlipped);
+        state.dragOrigin =
+            SquareFromPoint(point.x, point.y, x0, y0, size, state.options.boardFlipped);
         spriteBackground.Create(8 * size, 8 * size);
         CDeviceContext background(spriteBackground);
         background.Copy(0, 0, 8 * size, 8 * size, screen, x0, y0);
@@ -183,15 +184,15 @@ void CBoardView::MoveSprite(int phase, std::uint8_t piece, Point point) {
             Rect clip = UnionRect(Rect{oldPos.x, oldPos.y, oldPos.x + size, oldPos.y + size},
                                   Rect{p.x, p.y, p.x + size, p.y + size});
             PaintBoard(screen, x0, y0, state.boardRect.right, state.boardRect.bottom, size,
-                       state.gamePosition->board, skip, state.boardFlipped, clip);
+                       state.gamePosition->board, skip, state.options.boardFlipped, clip);
             InvalidateSquare(skip);
             EraseArrow();
         }
         if (animation != nullptr) {
-            if (state.highlightLastMove && animation->markAsLast &&
+            if (state.options.highlightLastMove && animation->markAsLast &&
                 IsOnBoard(animation->move.from)) {
                 Invalidate(MoveRect(animation->move));
-                state.arrowMove = animation->move;
+                state.perGame.arrowMove = animation->move;
             }
             InvalidateSideSquares(animation->move);
             if (animation->playSound) {

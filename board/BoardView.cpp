@@ -53,7 +53,8 @@ bool CBoardView::LoadBitmaps(int squareId, int smallPiecesId, int largePiecesId)
 }
 
 bool CBoardView::LoadBitmaps() {
-    return LoadBitmaps(state.squareBitmapId, state.smallPieceBitmapId, state.largePieceBitmapId);
+    return LoadBitmaps(state.options.squareBitmapId, state.options.smallPieceBitmapId,
+                       state.options.largePieceBitmapId);
 }
 
 // --- Rendering -----------------------------------------------------------------------------
@@ -70,8 +71,8 @@ void CBoardView::Paint(CDeviceContext& dc, const Rect& updateRect) {
     if (updateRect.top < state.panelRect.top) {
         const Rect& board = state.boardRect;
         PaintBoard(dc, board.left, board.top, board.right, board.bottom, state.squareSize,
-                   state.gamePosition->board, NoSquare, state.boardFlipped, board);
-        DrawCoordinates(dc, state.squareSize, state.boardFlipped);
+                   state.gamePosition->board, NoSquare, state.options.boardFlipped, board);
+        DrawCoordinates(dc, state.squareSize, state.options.boardFlipped);
     }
     DrawLastMoveArrow(dc);
 }
@@ -100,9 +101,9 @@ void CBoardView::PaintBoard(CDeviceContext& dc, int x0, int y0, int right, int b
     // The frames belong to the main board only; a smaller board elsewhere (the Setup board
     // dialog) must not show them at the main board's places.
     bool mainBoard = size == state.squareSize && x0 == state.boardRect.left &&
-                     y0 == state.boardRect.top && flipped == state.boardFlipped;
+                     y0 == state.boardRect.top && flipped == state.options.boardFlipped;
     if (!mainBoard) return;
-    for (std::uint8_t marker : {state.markerFrom, state.markerTo}) {
+    for (std::uint8_t marker : {state.perGame.markerFrom, state.perGame.markerTo}) {
         if (!IsOnBoard(marker)) continue;
         if (CornerInside(BoardSquareRect(marker), clip)) DrawMarkerFrame(dc, marker);
     }
@@ -131,9 +132,9 @@ void CBoardView::DrawMarkerFrame(CDeviceContext& dc, std::uint8_t square) {
 }
 
 void CBoardView::DrawLastMoveArrow(CDeviceContext& dc) {
-    if (!state.highlightLastMove || !IsMove(state.arrowMove)) return;
-    Rect from = BoardSquareRect(state.arrowMove.from);
-    Rect to = BoardSquareRect(state.arrowMove.to);
+    if (!state.options.highlightLastMove || !IsMove(state.perGame.arrowMove)) return;
+    Rect from = BoardSquareRect(state.perGame.arrowMove.from);
+    Rect to = BoardSquareRect(state.perGame.arrowMove.to);
     Point points[20];
     int count = ArrowPolygon((from.left + from.right) / 2, (from.top + from.bottom) / 2,
                              (to.left + to.right) / 2, (to.top + to.bottom) / 2, state.squareSize,
@@ -150,7 +151,7 @@ void CBoardView::DrawLastMoveArrow(CDeviceContext& dc) {
 
 Rect CBoardView::BoardSquareRect(std::uint8_t square) const {
     return SquareRect(square, state.boardRect.left, state.boardRect.top, state.squareSize,
-                      state.boardFlipped);
+                      state.options.boardFlipped);
 }
 
 Rect CBoardView::MoveRect(EngineMove move) const {
@@ -178,27 +179,27 @@ void CBoardView::RedrawSquareNow(std::uint8_t square) {
 }
 
 void CBoardView::ClearMarkers() {
-    InvalidateSquare(state.markerFrom);
-    InvalidateSquare(state.markerTo);
-    state.markerFrom = NoSquare;
-    state.markerTo = NoSquare;
+    InvalidateSquare(state.perGame.markerFrom);
+    InvalidateSquare(state.perGame.markerTo);
+    state.perGame.markerFrom = NoSquare;
+    state.perGame.markerTo = NoSquare;
 }
 
 void CBoardView::EraseArrow() {
-    if (state.arrowMove == NoMove) return;
-    if (IsMove(state.arrowMove)) Invalidate(MoveRect(state.arrowMove));
-    state.arrowMove = NoMove;
+    if (state.perGame.arrowMove == NoMove) return;
+    if (IsMove(state.perGame.arrowMove)) Invalidate(MoveRect(state.perGame.arrowMove));
+    state.perGame.arrowMove = NoMove;
 }
 
 void CBoardView::ShowMove(EngineMove move, bool animate, bool playSound, bool markAsLast) {
-    if (animate && state.animationSpeed != AnimationOff) {
+    if (animate && state.options.animationSpeed != AnimationOff) {
         AnimateMove(move, playSound, false, markAsLast);
         return;
     }
     EraseArrow();
-    if (state.highlightLastMove && markAsLast && IsMove(move)) {
+    if (state.options.highlightLastMove && markAsLast && IsMove(move)) {
         Invalidate(MoveRect(move));
-        state.arrowMove = move;
+        state.perGame.arrowMove = move;
     } else {
         InvalidateSquare(move.from);
         InvalidateSquare(move.to);
@@ -208,7 +209,7 @@ void CBoardView::ShowMove(EngineMove move, bool animate, bool playSound, bool ma
 }
 
 void CBoardView::ShowTakeBack(EngineMove move) {
-    if (state.animationSpeed != AnimationOff) {
+    if (state.options.animationSpeed != AnimationOff) {
         EngineMove backwards = move;
         backwards.from = move.to;
         backwards.to = move.from;

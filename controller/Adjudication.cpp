@@ -33,7 +33,7 @@ std::int32_t AdjudicateGame() {
 
     // After a mate or a stalemate nobody is to move any more: the clock that the last
     // move started stops, instead of running on for the side that lost.
-    if (state == StateCheckmate || state == StateStalemate) app.userClockStart = 0;
+    if (state == StateCheckmate || state == StateStalemate) app.perGame.userClockStart = 0;
     ShowMainMessage(texts.message);
     if (app.currentNode != nullptr) app.currentNode->SetComment(texts.comment);
     // Inside a variation, or with later main-line moves, the result stays as it was.

@@ -4,7 +4,6 @@
 #include "engine/SearchInfo.h"
 #include "game/Game.h"
 #include "platform/Registry.h"
-#include "settings/ProgramOptions.h"
 #include "settings/RegistrySettings.h"
 
 namespace {
@@ -38,32 +37,10 @@ CAppState::~CAppState() {
 }
 
 void CAppState::LoadOptions() {
-    CProgramOptions options;
     LoadProgramOptions(*settings, options);
-    autoAnswer = options.autoAnswer;
-    highlightLastMove = options.highlightLastMove;
-    animationSpeed = options.animationSpeed;
-    showMainLine = options.showMainLine;
-    soundEffects = options.soundEffects;
-    boardFlipped = options.boardFlipped;
-    squareBitmapId = options.squareBitmapId;
-    smallPieceBitmapId = options.smallPieceBitmapId;
-    largePieceBitmapId = options.largePieceBitmapId;
-    engineName = options.engineName;
 }
 
 void CAppState::SaveOptions() {
-    CProgramOptions options;
-    options.autoAnswer = autoAnswer;
-    options.highlightLastMove = highlightLastMove;
-    options.animationSpeed = animationSpeed;
-    options.showMainLine = showMainLine;
-    options.soundEffects = soundEffects;
-    options.boardFlipped = boardFlipped;
-    options.squareBitmapId = squareBitmapId;
-    options.smallPieceBitmapId = smallPieceBitmapId;
-    options.largePieceBitmapId = largePieceBitmapId;
-    options.engineName = engineName;
     SaveProgramOptions(*settings, options);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/PluginInterface.h"
 #include "platform/ui/Geometry.h"
 #include "rules/Position.h"
+#include "settings/ProgramOptions.h"
 #include "settings/Settings.h"
 
 class CGame;
@@ -33,6 +34,21 @@ struct CAnimation;  // the running move animation, defined by the board view
 //  - plyCounter is 1 + the length of that path;
 //  - Back is enabled exactly when currentNode is not the root, Forward exactly when it has
 //    children.
+// What belongs to the game in progress beside its tree, position and clocks: a new game
+// starts it afresh by assigning a default CGameFields.
+struct CGameFields {
+    std::uint8_t markerFrom = 0xFF;  // squares marked while a move is entered; 0xFF none
+    std::uint8_t markerTo = 0xFF;
+    EngineMove arrowMove = NoMove;  // the move whose arrow is shown, NoMove for none
+    // The colour of the engine's last move in this game (0 White, 1 Black), -1 while it has
+    // played none: the names of the players are filled in from it.
+    std::int8_t engineColour = -1;
+    std::uint8_t setupPiece = Empty;  // the Setup board dialog's piece choice
+    std::uint8_t promotionPiece = Empty;
+    std::uint64_t userClockStart = 0;  // tick at which the user's clock started; 0 = stopped
+    bool showGameInfo = true;          // the panel shows the level and the players
+};
+
 class CAppState {
   public:
     // Creates the positions and the settings store, reads the options, sets the level's
@@ -48,55 +64,36 @@ class CAppState {
     std::unique_ptr<CGame> game;               // always a CPgnGame
     CGameNode* currentNode = nullptr;          // the node whose position is shown
     EngineMove lastMove = NoMove;
-    EngineMove arrowMove = NoMove;  // the move whose arrow is shown, NoMove for none
     std::unique_ptr<CSettings> settings;
-    std::uint8_t markerFrom = 0xFF;  // squares marked while a move is entered; 0xFF none
-    std::uint8_t markerTo = 0xFF;
+    // The user's options, read from settings at start and written back at exit.
+    CProgramOptions options;
+    CGameFields perGame;
     std::int32_t squareSize = 30;
-    bool boardFlipped = false;  // option: Black at the bottom
-    Rect boardRect;             // set by every paint of the main window
-    Rect panelRect;             // the information panel below the board
+    Rect boardRect;  // set by every paint of the main window
+    Rect panelRect;  // the information panel below the board
     PgeCallbacks engineCallbacks{};
     CLevel level;
     std::uint64_t whiteTimeUsed = 0;  // milliseconds
     std::uint64_t blackTimeUsed = 0;
     std::int32_t plyCounter = 1;
-    // The colour of the engine's last move in this game (0 White, 1 Black), -1 while it has
-    // played none: the names of the players are filled in from it.
-    std::int8_t engineColour = -1;
     // A finished search may play its move; cleared by every command that makes a running
     // search useless, set again by the engine thread after each search.
     std::atomic<bool> autoReply{true};
     std::atomic<bool> hintRunning{false};  // a hint search runs: its result is never played
-    std::uint8_t setupPiece = Empty;
-    std::uint8_t promotionPiece = Empty;
-    // Options.
-    bool autoAnswer = true;
-    bool highlightLastMove = false;
-    bool showMainLine = true;
-    bool soundEffects = true;
     // A modal dialog or message box of the program is open; the engine's move waits.
     std::atomic<bool> dialogOpen{false};
-    bool showGameInfo = true;  // the panel shows the level and the players
     // Hash-table sizes in KB, written by the engine thread when it starts.
     std::atomic<std::int32_t> availableHashSize{0};
     std::atomic<std::int32_t> hashSize{512};
     std::atomic<std::int32_t> engineHashSize{0};
-    std::int32_t animationSpeed = 2;  // option: 0 Off, 1 Slow, 2 Medium, 3 Fast
     std::int32_t bookMode = PgeBookOn;
-    std::uint64_t userClockStart = 0;  // tick at which the user's clock started; 0 = stopped
-    bool dragging = false;             // a piece sprite is active (drag or animation)
+    bool dragging = false;  // a piece sprite is active (drag or animation)
     std::uint8_t dragPiece = Empty;
     std::uint8_t dragOrigin = 0x78;
     // The running move animation, null when none; read by the engine thread.
     std::atomic<CAnimation*> animation{nullptr};
-    // Options: the board's bitmaps and the engine's last reported name.
-    std::int32_t squareBitmapId = 137;
-    std::int32_t smallPieceBitmapId = 135;
-    std::int32_t largePieceBitmapId = 116;
-    CByteString engineName;
 
-    // Reads and writes the options through settings (done by the constructor and the
+    // Reads and writes options through settings (done by the constructor and the
     // destructor; public for the tests).
     void LoadOptions();
     void SaveOptions();

@@ -49,10 +49,10 @@ EngineMove TakeBackOne(CAppState& app) {
     app.currentNode = app.currentNode->parent;
     if (app.currentNode->parent == nullptr) {
         ControllerView().EnableBack(false);
-        app.showGameInfo = true;
+        app.perGame.showGameInfo = true;
         app.lastMove = NoMove;
     } else {
-        app.showGameInfo = false;
+        app.perGame.showGameInfo = false;
         app.lastMove = app.gamePosition->LastMove();
     }
     --app.plyCounter;
@@ -67,7 +67,7 @@ CGameNode* ForwardOne(CAppState& app) {
     app.gamePosition->MakeMove(child->move);
     app.lastMove = child->move;
     ++app.plyCounter;
-    app.showGameInfo = false;
+    app.perGame.showGameInfo = false;
     ClockOf(app, child->move) += child->MoveTime();
     return child;
 }
@@ -117,8 +117,8 @@ bool PlayMove(EngineMove move, std::uint64_t elapsed, bool animate, bool byEngin
         found->MoveTime();
     app.gamePosition->MakeMove(move);
     ++app.plyCounter;
-    view.ShowMove(move, animate, app.soundEffects, byEngine);
-    app.showGameInfo = false;
+    view.ShowMove(move, animate, app.options.soundEffects, byEngine);
+    app.perGame.showGameInfo = false;
     return true;
 }
 
@@ -128,14 +128,14 @@ void PlayUserMove(EngineMove move, bool animate) {
     // position of any search under way, and the engine is to answer this move instead.
     DiscardIfBusy();
     const std::uint32_t now = TickCount();
-    if (app.userClockStart == 0) app.userClockStart = now;
-    const std::uint32_t elapsed = now - static_cast<std::uint32_t>(app.userClockStart);
+    if (app.perGame.userClockStart == 0) app.perGame.userClockStart = now;
+    const std::uint32_t elapsed = now - static_cast<std::uint32_t>(app.perGame.userClockStart);
     if (!PlayMove(move, elapsed, animate, false)) return;
     // Each move is charged the time since the previous one, also when no engine reply
     // comes between them (autoanswer off).
-    app.userClockStart = now != 0 ? now : 1;
+    app.perGame.userClockStart = now != 0 ? now : 1;
     const std::int32_t state = AdjudicateGame();
-    if (!app.autoAnswer || state == StateCheckmate || state == StateStalemate) {
+    if (!app.options.autoAnswer || state == StateCheckmate || state == StateStalemate) {
         StopSearch();
         return;
     }
@@ -154,9 +154,9 @@ void PlayEngineMove() {
     if (IsBlackMove(move) != (app.gamePosition->sideToMove != 0)) return;
     const std::uint32_t elapsed = info.searchEndTick.load() - info.searchStartTick.load();
     if (!PlayMove(move, elapsed, true, true)) return;
-    app.engineColour = IsBlackMove(move) ? 1 : 0;
+    app.perGame.engineColour = IsBlackMove(move) ? 1 : 0;
     const std::uint32_t now = TickCount();
-    app.userClockStart = now != 0 ? now : 1;
+    app.perGame.userClockStart = now != 0 ? now : 1;
     ControllerView().InvalidatePanel();
 }
 
@@ -175,7 +175,7 @@ void StepBack() {
     const EngineMove m = TakeBackOne(app);
     ControllerView().ShowTakeBack(m);
     ClearSearchDisplay();
-    app.userClockStart = 0;
+    app.perGame.userClockStart = 0;
     ControllerView().InvalidatePanel();
     ControllerView().EnableForward(true);
 }
@@ -190,7 +190,7 @@ void StepForward() {
     view.ClearMarkers();
     view.ShowMove(child->move, true, false, false);
     ClearSearchDisplay();
-    app.userClockStart = 0;
+    app.perGame.userClockStart = 0;
     view.InvalidatePanel();
     view.EnableBack(true);
     if (child->childCount == 0) view.EnableForward(false);
@@ -213,7 +213,7 @@ void StepBackMany() {
     }
     if (steps > 0) {
         ClearSearchDisplay();
-        app.userClockStart = 0;
+        app.perGame.userClockStart = 0;
         view.InvalidatePanel();
     }
 }
@@ -236,7 +236,7 @@ void StepForwardMany() {
     if (steps > 0) {
         if (app.currentNode->childCount == 0) view.EnableForward(false);
         ClearSearchDisplay();
-        app.userClockStart = 0;
+        app.perGame.userClockStart = 0;
         view.InvalidatePanel();
     }
 }
@@ -263,7 +263,7 @@ void MoveNow() {
         return;
     }
     if (!HasEngineThread()) {
-        AppState().showGameInfo = false;
+        AppState().perGame.showGameInfo = false;
         StartSearch();  // tells the user that there is no engine
         return;
     }
@@ -273,7 +273,7 @@ void MoveNow() {
             StopSearch();
             break;
         case CEngineThread::Idle:
-            AppState().showGameInfo = false;
+            AppState().perGame.showGameInfo = false;
             StartSearch();
             break;
         default:
@@ -335,10 +335,10 @@ void FlipBoard() {
     CControllerView& view = ControllerView();
     if (view.IsAnimationRunning()) {
         // The button has toggled itself; the board stays as it is.
-        view.CheckFlip(app.boardFlipped);
+        view.CheckFlip(app.options.boardFlipped);
         return;
     }
-    app.boardFlipped = !app.boardFlipped;
+    app.options.boardFlipped = !app.options.boardFlipped;
     view.InvalidateWindow(false);
 }
 
@@ -347,5 +347,5 @@ void UpdateToolbarStates() {
     CControllerView& view = ControllerView();
     view.EnableBack(app.currentNode->parent != nullptr);
     view.EnableForward(app.currentNode->childCount > 0);
-    view.CheckFlip(app.boardFlipped);
+    view.CheckFlip(app.options.boardFlipped);
 }

@@ -44,21 +44,14 @@ void NewGame() {
     app.game->SetRoot(root);
     app.currentNode = root;
 
-    app.markerFrom = 0xFF;
-    app.markerTo = 0xFF;
+    app.lastMove = NoMove;
     app.whiteTimeUsed = 0;
     app.blackTimeUsed = 0;
     app.plyCounter = 1;
-    app.engineColour = -1;
+    app.perGame = CGameFields();
     app.hintRunning = false;
-    app.setupPiece = Empty;
-    app.promotionPiece = Empty;
     app.dialogOpen = false;
     app.autoReply = true;
-    app.lastMove = NoMove;
-    app.arrowMove = NoMove;
-    app.userClockStart = 0;
-    app.showGameInfo = true;
 }
 
 void CompleteTags(bool withTime) {
@@ -71,8 +64,8 @@ void CompleteTags(bool withTime) {
     // user made the first move (also for both sides); without moves, the side to move.
     bool userIsWhite = whiteToMove;
     const CGameNode* root = game.Root();
-    if (app.engineColour >= 0) {
-        userIsWhite = app.engineColour != 0;
+    if (app.perGame.engineColour >= 0) {
+        userIsWhite = app.perGame.engineColour != 0;
     } else if (root != nullptr && root->childCount > 0) {
         userIsWhite = (root->children[0]->move.piece & 8) == 0;
     }
@@ -118,7 +111,7 @@ void GoToNode(CGameNode* node) {
     NoteGameChanged();
     // The user's clock starts afresh at the new position, as after a step: the time spent
     // before (looking at another position or game) is not the next move's.
-    app.userClockStart = 0;
+    app.perGame.userClockStart = 0;
 
     // The clocks and the moves of the path, from node up to the root's child.
     app.whiteTimeUsed = 0;
@@ -149,9 +142,9 @@ void GoToNode(CGameNode* node) {
     view.EnableBack(!atRoot);
     app.lastMove = atRoot ? NoMove : node->move;
     view.EnableForward(node->childCount > 0);
-    app.markerFrom = 0xFF;
-    app.markerTo = 0xFF;
-    app.arrowMove = NoMove;
+    app.perGame.markerFrom = 0xFF;
+    app.perGame.markerTo = 0xFF;
+    app.perGame.arrowMove = NoMove;
 }
 
 void InstallGame(CGame* newGame) {
@@ -163,7 +156,7 @@ void InstallGame(CGame* newGame) {
     }
     NoteGameChanged();
     app.currentNode = nullptr;
-    app.engineColour = -1;
+    app.perGame.engineColour = -1;
     app.game.reset(newGame);
     CGame& game = *app.game;
     if (game.Root() == nullptr) game.SetRoot(NewRoot());
@@ -179,7 +172,7 @@ void InstallGame(CGame* newGame) {
     }
     app.currentNode = node;
     app.lastMove = node->parent != nullptr ? node->move : NoMove;
-    app.showGameInfo = true;
+    app.perGame.showGameInfo = true;
     ClearSearchDisplay();
     // The position was just set, so GoToNode's rewind has nothing to take back.
     GoToNode(node);

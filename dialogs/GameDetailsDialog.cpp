@@ -59,7 +59,7 @@ void LoadFields(CDialog& dialog, CDetailsState& state) {
     const CByteString owner = OwnerName();
     const CByteString white = game.GetWhite();
     const CByteString black = game.GetBlack();
-    const CByteString& engine = app.engineName;
+    const CByteString& engine = app.options.engineName;
 
     if (!IsProposedName(white, owner, engine)) OfferName(dialog, IdWhite, white);
     if (!IsProposedName(black, owner, engine)) OfferName(dialog, IdBlack, black);

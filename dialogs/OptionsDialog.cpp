@@ -43,18 +43,19 @@ void InitPage(CDialog& dialog) {
     // Only a fixed level can be one of the presets.
     const int preset = app.level.mode == CLevel::Fixed ? FindLevelPreset(app.level) : -1;
     dialog.ComboSelect(IdLevel, preset);
-    dialog.SetChecked(IdAutoAnswer, app.autoAnswer);
-    dialog.SetChecked(IdHighlightLastMove, app.highlightLastMove);
+    dialog.SetChecked(IdAutoAnswer, app.options.autoAnswer);
+    dialog.SetChecked(IdHighlightLastMove, app.options.highlightLastMove);
 
     for (const CAnimationEntry& entry : AnimationEntries) dialog.ComboAdd(IdAnimation, entry.name);
     for (const char* name : SquareColourEntries) dialog.ComboAdd(IdSquareColours, name);
     for (const CPieceSet& set : PieceSets) dialog.ComboAdd(IdPieceSet, set.name);
-    SelectByName(dialog, IdAnimation, AnimationName(app.animationSpeed));
-    SelectByName(dialog, IdSquareColours, SquareColourName(app.squareBitmapId));
-    SelectByName(dialog, IdPieceSet, PieceSetName(app.smallPieceBitmapId, app.largePieceBitmapId));
+    SelectByName(dialog, IdAnimation, AnimationName(app.options.animationSpeed));
+    SelectByName(dialog, IdSquareColours, SquareColourName(app.options.squareBitmapId));
+    SelectByName(dialog, IdPieceSet,
+                 PieceSetName(app.options.smallPieceBitmapId, app.options.largePieceBitmapId));
 
-    dialog.SetChecked(IdShowMainLine, app.showMainLine);
-    dialog.SetChecked(IdSoundEffects, app.soundEffects);
+    dialog.SetChecked(IdShowMainLine, app.options.showMainLine);
+    dialog.SetChecked(IdSoundEffects, app.options.soundEffects);
 }
 
 // Closing the sheet applies the page, whichever way it is closed; texts that match no
@@ -64,25 +65,25 @@ void ApplyPage(const CDialog& dialog) {
     const int preset = dialog.ComboSelection(IdLevel);
     if (preset >= 0 && preset < LevelPresetCount)
         app.level.SetFixed(LevelPresets[preset].plies, LevelPresets[preset].seconds);
-    app.autoAnswer = dialog.IsChecked(IdAutoAnswer);
-    app.highlightLastMove = dialog.IsChecked(IdHighlightLastMove);
+    app.options.autoAnswer = dialog.IsChecked(IdAutoAnswer);
+    app.options.highlightLastMove = dialog.IsChecked(IdHighlightLastMove);
 
     const CByteString animation = GetDialogText(dialog, IdAnimation);
     for (const CAnimationEntry& entry : AnimationEntries)
-        if (animation == entry.name) app.animationSpeed = entry.speed;
+        if (animation == entry.name) app.options.animationSpeed = entry.speed;
 
-    app.showMainLine = dialog.IsChecked(IdShowMainLine);
-    app.soundEffects = dialog.IsChecked(IdSoundEffects);
+    app.options.showMainLine = dialog.IsChecked(IdShowMainLine);
+    app.options.soundEffects = dialog.IsChecked(IdSoundEffects);
 
     const CByteString colour = GetDialogText(dialog, IdSquareColours);
     for (const CSquareColour& entry : SquareColours)
-        if (colour == entry.name) app.squareBitmapId = entry.bitmapId;
+        if (colour == entry.name) app.options.squareBitmapId = entry.bitmapId;
 
     const CByteString pieces = GetDialogText(dialog, IdPieceSet);
     for (const CPieceSet& set : PieceSets) {
         if (pieces == set.name) {
-            app.smallPieceBitmapId = set.smallBitmapId;
-            app.largePieceBitmapId = set.largeBitmapId;
+            app.options.smallPieceBitmapId = set.smallBitmapId;
+            app.options.largePieceBitmapId = set.largeBitmapId;
         }
     }
 }
@@ -120,20 +121,20 @@ std::intptr_t OptionsProcedure(CDialog& dialog, const Message& message) {
 
 std::intptr_t OptionsCommand(CWindowBase& window) {
     CAppState& app = AppState();
-    const std::int32_t squares = app.squareBitmapId;
-    const std::int32_t smallPieces = app.smallPieceBitmapId;
-    const std::int32_t largePieces = app.largePieceBitmapId;
+    const std::int32_t squares = app.options.squareBitmapId;
+    const std::int32_t smallPieces = app.options.smallPieceBitmapId;
+    const std::int32_t largePieces = app.options.largePieceBitmapId;
 
     // A search goes on meanwhile; its move waits for the sheet to close.
     RunProgramDialog(&window, OptionsTemplate, OptionsProcedure, nullptr);
 
-    const bool squaresChanged = app.squareBitmapId != squares;
-    const bool piecesChanged =
-        app.smallPieceBitmapId != smallPieces || app.largePieceBitmapId != largePieces;
+    const bool squaresChanged = app.options.squareBitmapId != squares;
+    const bool piecesChanged = app.options.smallPieceBitmapId != smallPieces ||
+                               app.options.largePieceBitmapId != largePieces;
     if (squaresChanged || piecesChanged) {
         if (CBoardView* view = DialogServices().boardView) view->LoadBitmaps();
         window.Invalidate(nullptr, true);
     }
-    if (!app.showMainLine) window.Invalidate(app.panelRect, true);
+    if (!app.options.showMainLine) window.Invalidate(app.panelRect, true);
     return 0;
 }

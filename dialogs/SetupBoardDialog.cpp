@@ -65,7 +65,7 @@ void PaintSetupBoard(const Message& message) {
     dc.CopyTransparent(PaletteLeft, PaletteTop, PaletteWidth, SetupSquareSize, pieces, 0, 0);
     dc.CopyTransparent(PaletteLeft, PaletteBlackTop, PaletteWidth, SetupSquareSize, pieces,
                        PaletteWidth, 0);
-    const Rect frame = PaletteCell(app.setupPiece);
+    const Rect frame = PaletteCell(app.perGame.setupPiece);
     const Pen oldPen = dc.SelectPen(Pen{FrameColour, 1, Pen::Style::Solid});
     const Brush oldBrush = dc.SelectBrush(Brush{White, Brush::Style::None});
     dc.Rectangle(frame);
@@ -80,7 +80,7 @@ void BoardTapped(CDialog& dialog, Point point) {
     const std::uint8_t square = SquareFromPoint(point.x, point.y, 0, 0, SetupSquareSize, false);
     if (square != NoSquare) {
         std::uint8_t& code = app.setupPosition->board[square];
-        code = code == Empty ? app.setupPiece : std::uint8_t{Empty};
+        code = code == Empty ? app.perGame.setupPiece : std::uint8_t{Empty};
         dialog.Invalidate(SquareRect(square, 0, 0, SetupSquareSize, false), false);
         return;
     }
@@ -92,17 +92,17 @@ void BoardTapped(CDialog& dialog, Point point) {
     if (column > 5) return;
     const std::uint8_t piece =
         static_cast<std::uint8_t>(PaletteColumnPiece[column] + (row == 1 ? 8 : 0));
-    if (piece == app.setupPiece) return;
-    dialog.Invalidate(PaletteCell(app.setupPiece), true);
+    if (piece == app.perGame.setupPiece) return;
+    dialog.Invalidate(PaletteCell(app.perGame.setupPiece), true);
     dialog.Invalidate(PaletteCell(piece), false);
-    app.setupPiece = piece;
+    app.perGame.setupPiece = piece;
 }
 
 std::intptr_t BoardProcedure(CDialog& dialog, const Message& message) {
     CAppState& app = AppState();
     switch (message.kind) {
         case MessageKind::InitDialog:
-            app.setupPiece = WhiteKing;
+            app.perGame.setupPiece = WhiteKing;
             dialog.Invalidate(nullptr, false);
             return 1;
         case MessageKind::Paint:

@@ -44,7 +44,7 @@ CClockValues CurrentClocks(const CAppState& app) {
     CRunningClock clock;
     clock.thinking = info.thinking;
     clock.searchStartTick = info.searchStartTick;
-    clock.userClockStart = app.userClockStart;
+    clock.userClockStart = app.perGame.userClockStart;
     clock.now = TickCount();
     return app.level.ClockValues(game, clock);
 }
@@ -122,7 +122,7 @@ CPanelTexts PanelTexts() {
     const bool thinking = info.thinking;
     const bool blackToMove = app.gamePosition->sideToMove != 0;
     CPanelTexts texts;
-    if (app.showMainLine && !app.showGameInfo) {
+    if (app.options.showMainLine && !app.perGame.showGameInfo) {
         if (thinking) {
             const CByteString move = info.sanCurrentMove.Text();
             texts.line1 =
@@ -142,7 +142,7 @@ CPanelTexts PanelTexts() {
     } else if (thinking) {
         texts.line1 = "Thinking...";
     } else {
-        if (app.showGameInfo) {
+        if (app.perGame.showGameInfo) {
             texts.line1 = LevelText(app.level);
         } else if (app.lastMove == NoMove) {
             texts.line1 = " ";
@@ -160,7 +160,7 @@ CPanelTexts PanelTexts() {
             texts.line2 = " ";
         }
     }
-    texts.clocks = ClockText(CurrentClocks(app), app.boardFlipped);
+    texts.clocks = ClockText(CurrentClocks(app), app.options.boardFlipped);
     return texts;
 }
 

@@ -126,7 +126,7 @@ bool LoadEngine() {
     const EngineLoadResult result =
         program.engine->LoadFromFolder(program.programFolder.c_str(), nameText.c_str());
     if (result == EngineLoadResult::Loaded) {
-        app.engineName = program.engine->engineName;
+        app.options.engineName = program.engine->engineName;
         return true;
     }
     if (!program.engine->message.IsEmpty())
@@ -217,7 +217,7 @@ bool Initialise(const CByteString& commandLine) {
 
     Step("bitmaps");
     window.LoadBoardBitmaps();
-    if (app.boardFlipped) window.CheckFlip(true);
+    if (app.options.boardFlipped) window.CheckFlip(true);
 
     Step("window shown");
     window.Window()->Show();

@@ -17,7 +17,7 @@ class BoardAnimation : public BoardFixture {
 };
 
 TEST_F(BoardAnimation, GlideStepsAndEnds) {
-    state->animationSpeed = AnimationMedium;
+    state->options.animationSpeed = AnimationMedium;
     position->MakeMove(e2e4);
     view->ShowMove(e2e4, true, true, false);
     ASSERT_TRUE(view->IsAnimating());
@@ -40,7 +40,7 @@ TEST_F(BoardAnimation, GlideStepsAndEnds) {
     EXPECT_FALSE(window->HasTimer(AnimationTimerId));
     EXPECT_EQ(state->animation.load(), nullptr);
     EXPECT_FALSE(state->dragging);
-    EXPECT_EQ(state->arrowMove, NoMove);
+    EXPECT_EQ(state->perGame.arrowMove, NoMove);
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_EQ(sounds[0], PAWNWISE_RESOURCES "/move1.wav");
     window->UpdateNow();
@@ -51,7 +51,7 @@ TEST_F(BoardAnimation, GlideStepsAndEnds) {
 }
 
 TEST_F(BoardAnimation, OffShowsAtOnce) {
-    state->animationSpeed = AnimationOff;
+    state->options.animationSpeed = AnimationOff;
     view->ShowMove(e2e4, true, false, false);
     EXPECT_FALSE(view->IsAnimating());
     view->ShowTakeBack(e2e4);
@@ -59,20 +59,20 @@ TEST_F(BoardAnimation, OffShowsAtOnce) {
 }
 
 TEST_F(BoardAnimation, TakeBackGlidesBackwardsSilently) {
-    state->animationSpeed = AnimationFast;
-    state->highlightLastMove = true;
+    state->options.animationSpeed = AnimationFast;
+    state->options.highlightLastMove = true;
     view->ShowTakeBack(e2e4);
     ASSERT_TRUE(view->IsAnimating());
     EXPECT_EQ(state->dragOrigin, 0x43);
     EXPECT_EQ(state->animation.load()->endY, 195);
     RunToEnd();
     EXPECT_TRUE(sounds.empty());
-    EXPECT_EQ(state->arrowMove, NoMove);
+    EXPECT_EQ(state->perGame.arrowMove, NoMove);
 }
 
 TEST_F(BoardAnimation, HintGlidesThereAndBack) {
-    state->animationSpeed = AnimationSlow;
-    state->highlightLastMove = true;
+    state->options.animationSpeed = AnimationSlow;
+    state->options.highlightLastMove = true;
     view->AnimateMove(e2e4, true, true, true);
     ASSERT_TRUE(view->IsAnimating());
     EXPECT_EQ(state->animation.load()->stepCount, 52);
@@ -87,22 +87,22 @@ TEST_F(BoardAnimation, HintGlidesThereAndBack) {
     EXPECT_EQ(view->SpritePosition().y, 120);  // the turn shows the piece on its target
     EXPECT_EQ(RunToEnd(), 52);
     EXPECT_EQ(sounds.size(), 1u);
-    EXPECT_EQ(state->arrowMove, e2e4);
+    EXPECT_EQ(state->perGame.arrowMove, e2e4);
     // The position never held the move: the pawn is back on e2 (under the arrow's tail) and e4
     // is empty.
     window->UpdateNow();
     const CBoardBitmaps& b = view->Bitmaps();
     CDeviceContext screen = Screen();
     EXPECT_EQ(screen.Pixel(135, 170), Rgb(250, 250, 80));
-    state->highlightLastMove = false;
+    state->options.highlightLastMove = false;
     Repaint();
     EXPECT_TRUE(ShowsSquare(screen, 120, 120, 30, b.squares, false, b.largePieces, -1));
     EXPECT_TRUE(ShowsSquare(screen, 120, 180, 30, b.squares, false, b.largePieces, 0));
 }
 
 TEST_F(BoardAnimation, ANewGlideFinishesTheRunningOne) {
-    state->animationSpeed = AnimationMedium;
-    state->highlightLastMove = true;
+    state->options.animationSpeed = AnimationMedium;
+    state->options.highlightLastMove = true;
     position->MakeMove(e2e4);
     view->ShowMove(e2e4, true, true, true);
     view->AnimationTick();
@@ -111,17 +111,17 @@ TEST_F(BoardAnimation, ANewGlideFinishesTheRunningOne) {
     view->ShowMove(e7e5, true, true, true);
     // The first one ended with its arrow and sound; the second runs.
     ASSERT_EQ(sounds.size(), 1u);
-    EXPECT_EQ(state->arrowMove, e2e4);
+    EXPECT_EQ(state->perGame.arrowMove, e2e4);
     ASSERT_TRUE(view->IsAnimating());
     EXPECT_EQ(state->animation.load()->move, e7e5);
     EXPECT_EQ(state->dragOrigin, 0x46);
     RunToEnd();
     EXPECT_EQ(sounds.size(), 2u);
-    EXPECT_EQ(state->arrowMove, e7e5);
+    EXPECT_EQ(state->perGame.arrowMove, e7e5);
 }
 
 TEST_F(BoardAnimation, PromotionTravelsAsAPawnAndInputWaits) {
-    state->animationSpeed = AnimationMedium;
+    state->options.animationSpeed = AnimationMedium;
     const EngineMove promotion{0x16, BlackQueen, 0x17, FlagPromotion};
     view->AnimateMove(promotion, false, false, false);
     EXPECT_EQ(state->animation.load()->piece, BlackPawn);
@@ -130,13 +130,13 @@ TEST_F(BoardAnimation, PromotionTravelsAsAPawnAndInputWaits) {
     Send(MessageKind::StylusDown, Centre("d2"));
     Send(MessageKind::StylusUp, Centre("d4"));
     EXPECT_TRUE(played.empty());
-    EXPECT_EQ(state->markerFrom, NoSquare);
+    EXPECT_EQ(state->perGame.markerFrom, NoSquare);
     EXPECT_EQ(state->dragPiece, BlackPawn);
     RunToEnd();
 }
 
 TEST_F(BoardAnimation, TimerDrivesTheGlide) {
-    state->animationSpeed = AnimationFast;
+    state->options.animationSpeed = AnimationFast;
     view->AnimateMove(e2e4, false, false, false);
     struct Done {
         static bool Check(void* view) { return !static_cast<CBoardView*>(view)->IsAnimating(); }

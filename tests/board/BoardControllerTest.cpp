@@ -29,7 +29,7 @@ class BoardController : public BoardFixture {
   protected:
     void SetUp() override {
         BoardFixture::SetUp();
-        state->autoAnswer = false;  // no engine here
+        state->options.autoAnswer = false;  // no engine here
         client = std::make_unique<CControllerClient>(*state);
         view = std::make_unique<CBoardView>(*state, *client);
         view->SetProgramFolder(PAWNWISE_RESOURCES);
@@ -50,7 +50,7 @@ class BoardController : public BoardFixture {
 };
 
 TEST_F(BoardController, TappedMoveGlidesAndFlipWaitsForIt) {
-    state->animationSpeed = AnimationMedium;
+    state->options.animationSpeed = AnimationMedium;
     Tap("e2");
     Tap("e4");
     EXPECT_EQ(position->board[0x43], WhitePawn);
@@ -58,22 +58,22 @@ TEST_F(BoardController, TappedMoveGlidesAndFlipWaitsForIt) {
     ASSERT_TRUE(view->IsAnimating());
     // Flipping is refused while the piece glides.
     FlipBoard();
-    EXPECT_FALSE(state->boardFlipped);
+    EXPECT_FALSE(state->options.boardFlipped);
 
     while (view->IsAnimating()) view->AnimationTick();
     EXPECT_EQ(sounds.size(), 1u);
-    EXPECT_EQ(state->arrowMove, NoMove);  // a user's move gets no arrow
+    EXPECT_EQ(state->perGame.arrowMove, NoMove);  // a user's move gets no arrow
     window->UpdateNow();
     const CBoardBitmaps& b = view->Bitmaps();
     CDeviceContext screen = Screen();
     EXPECT_TRUE(ShowsSquare(screen, 120, 120, 30, b.squares, false, b.largePieces, 0));
     EXPECT_TRUE(ShowsSquare(screen, 120, 180, 30, b.squares, false, b.largePieces, -1));
     FlipBoard();
-    EXPECT_TRUE(state->boardFlipped);
+    EXPECT_TRUE(state->options.boardFlipped);
 }
 
 TEST_F(BoardController, DroppedMoveShowsAtOnce) {
-    state->animationSpeed = AnimationMedium;
+    state->options.animationSpeed = AnimationMedium;
     Drag("g1", "f3");
     EXPECT_EQ(position->board[0x52], WhiteKnight);
     EXPECT_FALSE(view->IsAnimating());

@@ -60,9 +60,9 @@ int main(int argc, char** argv) {
     {
         CAppState state;
         for (int i = 1; i < argc; ++i) {
-            if (std::strcmp(argv[i], "--flip") == 0) state.boardFlipped = true;
-            if (std::strcmp(argv[i], "--slow") == 0) state.animationSpeed = AnimationSlow;
-            if (std::strcmp(argv[i], "--arrow") == 0) state.highlightLastMove = true;
+            if (std::strcmp(argv[i], "--flip") == 0) state.options.boardFlipped = true;
+            if (std::strcmp(argv[i], "--slow") == 0) state.options.animationSpeed = AnimationSlow;
+            if (std::strcmp(argv[i], "--arrow") == 0) state.options.highlightLastMove = true;
         }
         CDemoClient client;
         CBoardView view(state, client);

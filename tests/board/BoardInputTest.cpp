@@ -76,15 +76,15 @@ TEST_F(BoardInput, MoveEntryStateMachine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         position->SetFromFen(c.fen);
-        state->markerFrom = state->markerTo = NoSquare;
+        state->perGame.markerFrom = state->perGame.markerTo = NoSquare;
         played.clear();
         animated.clear();
         sounds.clear();
         promotionAsked = 0;
         Run(c.script);
         EXPECT_FALSE(state->dragging);
-        EXPECT_EQ(Name(state->markerFrom), c.from);
-        EXPECT_EQ(Name(state->markerTo), c.to);
+        EXPECT_EQ(Name(state->perGame.markerFrom), c.from);
+        EXPECT_EQ(Name(state->perGame.markerTo), c.to);
         EXPECT_EQ(static_cast<int>(sounds.size()), c.defaultSounds);
         for (const std::string& s : sounds) EXPECT_EQ(s, "default");
         if (*c.played == 0) {
@@ -99,7 +99,7 @@ TEST_F(BoardInput, MoveEntryStateMachine) {
         if ((played[0].flags & FlagPromotion) != 0) {
             EXPECT_EQ(promotionAsked, 1);
             EXPECT_EQ(played[0].piece, position->sideToMove == 1 ? BlackKnight : WhiteKnight);
-            EXPECT_EQ(state->promotionPiece, played[0].piece);
+            EXPECT_EQ(state->perGame.promotionPiece, played[0].piece);
         } else {
             EXPECT_EQ(promotionAsked, 0);
         }
@@ -107,24 +107,24 @@ TEST_F(BoardInput, MoveEntryStateMachine) {
 }
 
 TEST_F(BoardInput, RefusedWhileTheEngineThinks) {
-    state->markerFrom = SquareFromText("e2");
+    state->perGame.markerFrom = SquareFromText("e2");
     thinking = true;
     Run("e4 d2-d4 out e2");
     EXPECT_TRUE(played.empty());
     EXPECT_FALSE(state->dragging);
-    EXPECT_EQ(Name(state->markerFrom), "e2");
+    EXPECT_EQ(Name(state->perGame.markerFrom), "e2");
     EXPECT_TRUE(sounds.empty());
 }
 
 TEST_F(BoardInput, SoundsOffSilencesTheIllegalDrop) {
-    state->soundEffects = false;
+    state->options.soundEffects = false;
     Run("e2-e5");
     EXPECT_TRUE(sounds.empty());
     EXPECT_TRUE(played.empty());
 }
 
 TEST_F(BoardInput, FlippedBoardTakesTheFlippedSquares) {
-    state->boardFlipped = true;
+    state->options.boardFlipped = true;
     Repaint();
     Run("e2 e4");
     ASSERT_EQ(played.size(), 1u);
@@ -142,7 +142,7 @@ TEST_F(BoardInput, MarkersPlayedOverAreRemovedAtOnce) {
     Run("e2-e4");
     ASSERT_EQ(played.size(), 1u);
     EXPECT_NE(Screen().Pixel(90, 180), red);
-    EXPECT_EQ(state->markerFrom, NoSquare);
+    EXPECT_EQ(state->perGame.markerFrom, NoSquare);
 }
 
 TEST_F(BoardInput, SpriteFollowsTheStylusWithoutRepaint) {

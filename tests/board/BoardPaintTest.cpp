@@ -15,7 +15,7 @@ TEST_F(BoardPaint, StartPositionInBothOrientations) {
     EXPECT_TRUE(ShowsSquare(screen, 120, 0, 30, b.squares, false, b.largePieces, 11));    // e8
     EXPECT_TRUE(ShowsSquare(screen, 90, 210, 30, b.squares, false, b.largePieces, 4));    // d1
 
-    state->boardFlipped = true;
+    state->options.boardFlipped = true;
     Repaint();
     EXPECT_TRUE(ShowsSquare(screen, 210, 0, 30, b.squares, true, b.largePieces, 3));
     EXPECT_TRUE(ShowsSquare(screen, 0, 210, 30, b.squares, true, b.largePieces, 9));
@@ -29,10 +29,10 @@ TEST_F(BoardPaint, StartPositionInBothOrientations) {
 
 TEST_F(BoardPaint, TransparentColourNeverReachesTheScreen) {
     for (bool flipped : {false, true}) {
-        state->boardFlipped = flipped;
-        state->markerFrom = 0x41;
-        state->highlightLastMove = true;
-        state->arrowMove = EngineMove{0x41, WhitePawn, 0x43, 0};
+        state->options.boardFlipped = flipped;
+        state->perGame.markerFrom = 0x41;
+        state->options.highlightLastMove = true;
+        state->perGame.arrowMove = EngineMove{0x41, WhitePawn, 0x43, 0};
         Repaint();
         CDeviceContext screen = Screen();
         int found = 0;
@@ -82,7 +82,7 @@ TEST_F(BoardPaint, SmallBoardWithItsStrips) {
     CBitmap target;
     ASSERT_TRUE(target.Create(216, 212));
     CDeviceContext dc(target);
-    state->markerFrom = 0x07;  // the main board's marker must not show here
+    state->perGame.markerFrom = 0x07;  // the main board's marker must not show here
     view->PaintBoard(dc, 0, 0, 216, 212, 24, position->board, NoSquare, false,
                      Rect{0, 0, 216, 212});
     view->DrawCoordinates(dc, 24, false);
@@ -114,8 +114,8 @@ TEST_F(BoardPaint, SmallBoardWithItsStrips) {
 }
 
 TEST_F(BoardPaint, MarkerFramesAreOnePixelRedOutlines) {
-    state->markerFrom = 0x41;  // e2: x 120..149, y 180..209
-    state->markerTo = 0x34;    // d5: x 90..119, y 90..119
+    state->perGame.markerFrom = 0x41;  // e2: x 120..149, y 180..209
+    state->perGame.markerTo = 0x34;    // d5: x 90..119, y 90..119
     Repaint();
     CDeviceContext screen = Screen();
     const Colour red = Rgb(255, 0, 0);
@@ -131,11 +131,11 @@ TEST_F(BoardPaint, MarkerFramesAreOnePixelRedOutlines) {
 
 TEST_F(BoardPaint, LastMoveArrowOnlyWhenHighlighted) {
     const Colour yellow = Rgb(250, 250, 80);
-    state->arrowMove = EngineMove{0x41, WhitePawn, 0x43, 0};
-    state->highlightLastMove = false;
+    state->perGame.arrowMove = EngineMove{0x41, WhitePawn, 0x43, 0};
+    state->options.highlightLastMove = false;
     Repaint();
     EXPECT_NE(Screen().Pixel(135, 170), yellow);
-    state->highlightLastMove = true;
+    state->options.highlightLastMove = true;
     Repaint();
     CDeviceContext screen = Screen();
     EXPECT_EQ(screen.Pixel(135, 170), yellow);  // the shaft

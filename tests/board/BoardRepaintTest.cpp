@@ -12,20 +12,22 @@ class BoardRepaint : public BoardFixture {
   protected:
     void SetUp() override {
         BoardFixture::SetUp();
-        state->animationSpeed = AnimationOff;
+        state->options.animationSpeed = AnimationOff;
         invalidated.clear();
     }
     std::set<std::string> Repainted() {
         std::set<std::string> names;
         for (const Rect& r : invalidated) {
             if (r.Width() == 30 && r.Height() == 30) {
-                std::uint8_t s = SquareFromPoint(r.left, r.top, 0, 0, 30, state->boardFlipped);
+                std::uint8_t s =
+                    SquareFromPoint(r.left, r.top, 0, 0, 30, state->options.boardFlipped);
                 char name[3] = {char('a' + (s >> 4)), char('1' + (s & 15)), 0};
                 names.insert(name);
             } else {
-                std::uint8_t a = SquareFromPoint(r.left, r.top, 0, 0, 30, state->boardFlipped);
-                std::uint8_t b =
-                    SquareFromPoint(r.right - 1, r.bottom - 1, 0, 0, 30, state->boardFlipped);
+                std::uint8_t a =
+                    SquareFromPoint(r.left, r.top, 0, 0, 30, state->options.boardFlipped);
+                std::uint8_t b = SquareFromPoint(r.right - 1, r.bottom - 1, 0, 0, 30,
+                                                 state->options.boardFlipped);
                 char name[6] = {char('a' + (a >> 4)), char('1' + (a & 15)), ':',
                                 char('a' + (b >> 4)), char('1' + (b & 15)), 0};
                 names.insert(name);
@@ -65,7 +67,7 @@ TEST_F(BoardRepaint, MovesAndTakeBacksRepaintWhatTheyChange) {
         {"black en passant", Move("d4", BlackPawn, "e3", ep | WhitePawn), {"d4", "e3", "e4"}},
     };
     for (bool flipped : {false, true}) {
-        state->boardFlipped = flipped;
+        state->options.boardFlipped = flipped;
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.name << (flipped ? " flipped" : ""));
             view->ShowMove(c.move, false, false, false);
@@ -90,20 +92,20 @@ TEST_F(BoardRepaint, ArrowComesAndGoesWithItsRectangle) {
     const EngineMove e7e5 = Move("e7", BlackPawn, "e5", 0);
     // Without the option no arrow, whatever the caller asks.
     view->ShowMove(e2e4, false, false, true);
-    EXPECT_EQ(state->arrowMove, NoMove);
+    EXPECT_EQ(state->perGame.arrowMove, NoMove);
     EXPECT_EQ(Repainted(), (std::set<std::string>{"e2", "e4"}));
 
-    state->highlightLastMove = true;
+    state->options.highlightLastMove = true;
     view->ShowMove(e2e4, false, false, true);
-    EXPECT_EQ(state->arrowMove, e2e4);
+    EXPECT_EQ(state->perGame.arrowMove, e2e4);
     EXPECT_EQ(Repainted(), (std::set<std::string>{"e4:e2"}));
     // The next move erases the old arrow and shows its own.
     view->ShowMove(e7e5, false, false, true);
-    EXPECT_EQ(state->arrowMove, e7e5);
+    EXPECT_EQ(state->perGame.arrowMove, e7e5);
     EXPECT_EQ(Repainted(), (std::set<std::string>{"e4:e2", "e7:e5"}));
     // A move that is not marked as last only erases.
     view->ShowMove(e2e4, false, false, false);
-    EXPECT_EQ(state->arrowMove, NoMove);
+    EXPECT_EQ(state->perGame.arrowMove, NoMove);
     EXPECT_EQ(Repainted(), (std::set<std::string>{"e7:e5", "e2", "e4"}));
     view->EraseArrow();
     EXPECT_TRUE(Repainted().empty());
@@ -111,16 +113,16 @@ TEST_F(BoardRepaint, ArrowComesAndGoesWithItsRectangle) {
     view->ShowMove(e2e4, false, false, true);
     Repainted();
     view->ShowTakeBack(e2e4);
-    EXPECT_EQ(state->arrowMove, NoMove);
+    EXPECT_EQ(state->perGame.arrowMove, NoMove);
     EXPECT_EQ(Repainted(), (std::set<std::string>{"e4:e2", "e2", "e4"}));
 }
 
 TEST_F(BoardRepaint, MarkersAndSoundsOfShownMoves) {
-    state->markerFrom = SquareFromText("e2");
-    state->markerTo = SquareFromText("e4");
+    state->perGame.markerFrom = SquareFromText("e2");
+    state->perGame.markerTo = SquareFromText("e4");
     view->ClearMarkers();
-    EXPECT_EQ(state->markerFrom, NoSquare);
-    EXPECT_EQ(state->markerTo, NoSquare);
+    EXPECT_EQ(state->perGame.markerFrom, NoSquare);
+    EXPECT_EQ(state->perGame.markerTo, NoSquare);
     EXPECT_EQ(Repainted(), (std::set<std::string>{"e2", "e4"}));
     view->ClearMarkers();
     EXPECT_TRUE(Repainted().empty());
@@ -131,7 +133,7 @@ TEST_F(BoardRepaint, MarkersAndSoundsOfShownMoves) {
     ASSERT_EQ(sounds.size(), 2u);
     EXPECT_EQ(sounds[0], PAWNWISE_RESOURCES "/move1.wav");
     EXPECT_EQ(sounds[1], PAWNWISE_RESOURCES "/move4.wav");
-    state->soundEffects = false;
+    state->options.soundEffects = false;
     view->ShowMove(Move("e2", WhitePawn, "e4", 0), false, true, false);
     view->MoveSound(NoMove);
     EXPECT_EQ(sounds.size(), 2u);

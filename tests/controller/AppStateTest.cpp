@@ -11,14 +11,14 @@ namespace {
 using AppStateTest = ShellTest;
 
 TEST_F(AppStateTest, FirstStartHasDefaultOptionsLevelAndANewGame) {
-    EXPECT_TRUE(app->autoAnswer);
-    EXPECT_FALSE(app->highlightLastMove);
-    EXPECT_EQ(app->animationSpeed, 2);
-    EXPECT_TRUE(app->showMainLine && app->soundEffects);
-    EXPECT_FALSE(app->boardFlipped);
-    EXPECT_EQ(app->squareBitmapId, 137);
-    EXPECT_EQ(app->smallPieceBitmapId, 135);
-    EXPECT_EQ(app->largePieceBitmapId, 116);
+    EXPECT_TRUE(app->options.autoAnswer);
+    EXPECT_FALSE(app->options.highlightLastMove);
+    EXPECT_EQ(app->options.animationSpeed, 2);
+    EXPECT_TRUE(app->options.showMainLine && app->options.soundEffects);
+    EXPECT_FALSE(app->options.boardFlipped);
+    EXPECT_EQ(app->options.squareBitmapId, 137);
+    EXPECT_EQ(app->options.smallPieceBitmapId, 135);
+    EXPECT_EQ(app->options.largePieceBitmapId, 116);
     EXPECT_EQ(app->level.mode, CLevel::Fixed);
     EXPECT_EQ(app->level.fixedPlies, 1);
     EXPECT_EQ(app->hashSize, 512);
@@ -35,16 +35,16 @@ TEST_F(AppStateTest, FirstStartHasDefaultOptionsLevelAndANewGame) {
     EXPECT_STREQ(root->comment.c_str(), "");  // no opening comment
     EXPECT_EQ(root->ply, -1);
     EXPECT_EQ(app->plyCounter, 1);
-    EXPECT_TRUE(app->showGameInfo && app->autoReply);
+    EXPECT_TRUE(app->perGame.showGameInfo && app->autoReply);
     EXPECT_TRUE(app->lastMove == NoMove);
-    EXPECT_EQ(app->markerFrom, 0xFF);
+    EXPECT_EQ(app->perGame.markerFrom, 0xFF);
     EXPECT_EQ(Fen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
 }
 
 TEST_F(AppStateTest, OptionsAreWrittenAtTheEndAndReadAtTheNextStart) {
     FlipBoard();
-    app->autoAnswer = false;
-    app->squareBitmapId = 138;
+    app->options.autoAnswer = false;
+    app->options.squareBitmapId = 138;
     SetControllerView(nullptr);
     app.reset();
     std::int32_t stored = -1;
@@ -52,9 +52,9 @@ TEST_F(AppStateTest, OptionsAreWrittenAtTheEndAndReadAtTheNextStart) {
     ASSERT_TRUE(settings.GetInt("IDM_FLIP_BOARD", stored));
     EXPECT_EQ(stored, 1);
     app = std::make_unique<CAppState>();
-    EXPECT_TRUE(app->boardFlipped);
-    EXPECT_FALSE(app->autoAnswer);
-    EXPECT_EQ(app->squareBitmapId, 138);
+    EXPECT_TRUE(app->options.boardFlipped);
+    EXPECT_FALSE(app->options.autoAnswer);
+    EXPECT_EQ(app->options.squareBitmapId, 138);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ class ControllerTest : public ShellTest {
   protected:
     void SetUp() override {
         ShellTest::SetUp();
-        app->autoAnswer = false;  // no engine here
+        app->options.autoAnswer = false;  // no engine here
     }
     static CGameNode* Root() { return AppState().game->Root(); }
     static std::string ChildTexts(CGameNode* node) {
@@ -61,7 +61,7 @@ TEST_F(ControllerTest, PlayMoveRecordsSanPlyTimeAndShowsTheMove) {
     ASSERT_FALSE(view.shown.empty());
     const CFakeView::Shown& last = view.shown.back();
     EXPECT_TRUE(last.animate && last.markAsLast && last.playSound);
-    EXPECT_FALSE(app->showGameInfo);
+    EXPECT_FALSE(app->perGame.showGameInfo);
     EXPECT_EQ(CheckInvariants(view), "");
 }
 
@@ -70,7 +70,7 @@ TEST_F(ControllerTest, ToolbarStatesFollowTheCurrentNode) {
     GoToNode(app->currentNode->parent);
     view.backEnabled = false;
     view.forwardEnabled = false;
-    app->boardFlipped = true;
+    app->options.boardFlipped = true;
     UpdateToolbarStates();
     EXPECT_EQ(CheckInvariants(view), "");
     ASSERT_FALSE(view.flipChecks.empty());
@@ -82,10 +82,10 @@ TEST_F(ControllerTest, StepBackAndForwardAtTheEndsDoNothing) {
     StepForward();
     EXPECT_TRUE(view.takenBack.empty() && view.shown.empty());
     PlayMoves({"e2e4"}, 300);
-    app->showGameInfo = false;
+    app->perGame.showGameInfo = false;
     StepBack();
     EXPECT_EQ(app->currentNode, Root());
-    EXPECT_TRUE(app->showGameInfo);
+    EXPECT_TRUE(app->perGame.showGameInfo);
     EXPECT_FALSE(view.backEnabled);
     EXPECT_TRUE(view.forwardEnabled);
     EXPECT_EQ(app->whiteTimeUsed, 0u);
@@ -138,12 +138,12 @@ TEST_F(ControllerTest, StepForwardManyFollowsTheMainLineOnly) {
 TEST_F(ControllerTest, FlipIsRefusedWhileAnAnimationRuns) {
     view.animating = true;
     FlipBoard();
-    EXPECT_FALSE(app->boardFlipped);
+    EXPECT_FALSE(app->options.boardFlipped);
     ASSERT_EQ(view.flipChecks.size(), 1u);
     EXPECT_FALSE(view.flipChecks[0]);
     view.animating = false;
     FlipBoard();
-    EXPECT_TRUE(app->boardFlipped);
+    EXPECT_TRUE(app->options.boardFlipped);
     ASSERT_EQ(view.windowInvalidated.size(), 1u);
     EXPECT_FALSE(view.windowInvalidated[0]);
 }
@@ -160,7 +160,7 @@ TEST_F(ControllerTest, NewGameAsksAutosavesTheOldGameAndShowsTheLevel) {
     EXPECT_EQ(view.messages.back(), NewGameQuestion);
     EXPECT_TRUE(view.dialogOpenDuringBox);
     EXPECT_EQ(app->currentNode, Root());
-    EXPECT_TRUE(app->showGameInfo);
+    EXPECT_TRUE(app->perGame.showGameInfo);
     EXPECT_FALSE(view.backEnabled || view.forwardEnabled);
     EXPECT_TRUE(view.windowInvalidated.back());
     const std::string saved = ReadText(AutosavePath().c_str());
@@ -168,11 +168,11 @@ TEST_F(ControllerTest, NewGameAsksAutosavesTheOldGameAndShowsTheLevel) {
 }
 
 TEST_F(ControllerTest, WithoutAutoanswerBothSidesMoveAndEachMoveIsChargedItsOwnTime) {
-    app->userClockStart = 0;
+    app->perGame.userClockStart = 0;
     PlayUserMove(MoveOf("e2e4"), true);
     PlayUserMove(MoveOf("e7e5"), true);
     EXPECT_EQ(app->plyCounter, 3);
-    EXPECT_NE(app->userClockStart, 0u);
+    EXPECT_NE(app->perGame.userClockStart, 0u);
     // Nothing tried to start a search (no "No engine loaded" message).
     EXPECT_TRUE(view.messages.empty());
     // The second move is charged from the first, not from before it: both tiny here.
@@ -200,9 +200,9 @@ TEST_F(ControllerTest, AnInstalledOrVisitedPositionStartsTheUserWithAFreshClock)
         SCOPED_TRACE(c.name);
         NewGame();
         PlayMoves({"e2e4", "e7e5"});
-        app->userClockStart = TickCount() - 60000;
+        app->perGame.userClockStart = TickCount() - 60000;
         c.change();
-        EXPECT_EQ(app->userClockStart, 0u);
+        EXPECT_EQ(app->perGame.userClockStart, 0u);
         PlayUserMove(MoveOf("d2d4"), false);
         EXPECT_LT(app->currentNode->MoveTime(), 10000u);
         EXPECT_LT(app->whiteTimeUsed, 10000u);

@@ -49,7 +49,7 @@ TEST_F(EngineControllerTest, TheEngineAnswersEachUserMove) {
     EXPECT_EQ(MainLine(), "e4 e5");
     EXPECT_TRUE(app->lastMove == app->currentNode->move);
     EXPECT_TRUE(view.shown.back().markAsLast && view.shown.back().animate);
-    EXPECT_NE(app->userClockStart, 0u);
+    EXPECT_NE(app->perGame.userClockStart, 0u);
     EXPECT_EQ(CheckInvariants(view), "");
 
     Script("move", "");  // the first legal move from here on
@@ -129,7 +129,7 @@ TEST_F(EngineControllerTest, AStepThatCannotBeTakenLeavesTheSearchAndItsMove) {
         c.command();
         ASSERT_TRUE(RunUntilIdle());
         EXPECT_EQ(MainLine(), c.line);
-        EXPECT_NE(app->userClockStart, 0u);  // the user's clock runs after the reply
+        EXPECT_NE(app->perGame.userClockStart, 0u);  // the user's clock runs after the reply
         EXPECT_EQ(CheckInvariants(view), "");
         Script("delay", "0");
     }
@@ -170,7 +170,7 @@ TEST_F(EngineControllerTest, MoveNowStartsTheEngineOrPlaysItsBestMoveSoFar) {
     MoveNow();  // White at the start
     ASSERT_TRUE(RunUntilIdle());
     EXPECT_EQ(MainLine(), "d4");
-    EXPECT_FALSE(app->showGameInfo);
+    EXPECT_FALSE(app->perGame.showGameInfo);
 
     Script("move", "d7d5");
     Script("delay", "100000");
@@ -272,19 +272,19 @@ TEST_F(EngineControllerTest, AMateStopsTheClockOfTheMatedSide) {
     PlayUserMove(MoveOf("g2g4"), false);
     ASSERT_TRUE(RunUntilIdle());
     ASSERT_EQ(view.messages.back(), "Checkmate");
-    EXPECT_EQ(app->userClockStart, 0u);
+    EXPECT_EQ(app->perGame.userClockStart, 0u);
 
     // The user mates: the engine's side shows no running clock either.
     NewGame();
     PlayMoves({"e2e4", "f7f6", "d2d4", "g7g5"});
     PlayUserMove(MoveOf("d1h5"), false);
     ASSERT_EQ(view.messages.back(), "Checkmate");
-    EXPECT_EQ(app->userClockStart, 0u);
+    EXPECT_EQ(app->perGame.userClockStart, 0u);
     EXPECT_EQ(CheckInvariants(view), "");
 }
 
 TEST_F(EngineControllerTest, WithoutAutoanswerOnlyMoveNowMakesTheEngineMove) {
-    app->autoAnswer = false;
+    app->options.autoAnswer = false;
     PlayUserMove(MoveOf("e2e4"), false);
     PlayUserMove(MoveOf("e7e5"), false);
     ASSERT_TRUE(RunUntilIdle());

@@ -61,7 +61,7 @@ TEST_F(LifecycleTest, InstallGameShowsTheEndOfTheMainLineOrTheFenStart) {
     EXPECT_EQ(app->whiteTimeUsed, 5000u);
     EXPECT_EQ(app->blackTimeUsed, 2000u);
     EXPECT_EQ(app->plyCounter, 4);
-    EXPECT_TRUE(app->showGameInfo);
+    EXPECT_TRUE(app->perGame.showGameInfo);
     EXPECT_EQ(CheckInvariants(view), "");
 
     const char* fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
@@ -79,14 +79,14 @@ TEST_F(LifecycleTest, InstallGameShowsTheEndOfTheMainLineOrTheFenStart) {
 TEST_F(LifecycleTest, GoToNodeRebuildsPositionClocksAndMarkers) {
     InstallGame(ThreeMoveGame());
     CGameNode* root = app->game->Root();
-    app->markerFrom = 0x14;
-    app->arrowMove = app->lastMove;
+    app->perGame.markerFrom = 0x14;
+    app->perGame.arrowMove = app->lastMove;
     GoToNode(root);
     EXPECT_EQ(app->whiteTimeUsed + app->blackTimeUsed, 0u);
     EXPECT_EQ(app->plyCounter, 1);
     EXPECT_TRUE(app->lastMove == NoMove);
-    EXPECT_EQ(app->markerFrom, 0xFF);
-    EXPECT_TRUE(app->arrowMove == NoMove);
+    EXPECT_EQ(app->perGame.markerFrom, 0xFF);
+    EXPECT_TRUE(app->perGame.arrowMove == NoMove);
     EXPECT_EQ(CheckInvariants(view), "");
 
     GoToNode(root->children[1]);  // the variation 1. d4

@@ -47,7 +47,7 @@ TEST_F(GameDetailsTest, NewGameOpensWithThePlayersTheDateAndAnOpenResult) {
 
 TEST_F(GameDetailsTest, PlayerListsOfferEachNameOnce) {
     const std::string owner = OwnerName().c_str();
-    app->engineName = "Zugwerk";
+    app->options.engineName = "Zugwerk";
     struct Case {
         const char* white;
         std::vector<std::string> offered;

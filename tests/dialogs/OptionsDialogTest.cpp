@@ -7,14 +7,14 @@ using OptionsTest = DialogTest;
 
 TEST_F(OptionsTest, OpensWithTheListsInOrderAndTheCurrentValuesChosen) {
     app->level.SetFixed(99, 5);
-    app->animationSpeed = 1;
-    app->squareBitmapId = 140;
-    app->smallPieceBitmapId = 145;
-    app->largePieceBitmapId = 146;
-    app->autoAnswer = false;
-    app->highlightLastMove = true;
-    app->showMainLine = true;
-    app->soundEffects = false;
+    app->options.animationSpeed = 1;
+    app->options.squareBitmapId = 140;
+    app->options.smallPieceBitmapId = 145;
+    app->options.largePieceBitmapId = 146;
+    app->options.autoAnswer = false;
+    app->options.highlightLastMove = true;
+    app->options.showMainLine = true;
+    app->options.soundEffects = false;
     Then([](CDialog& dialog) {
         EXPECT_EQ(Entries(dialog, IdLevel),
                   (std::vector<std::string>{"Novice", "Beginner", "Advanced", "1sec/move",
@@ -44,20 +44,20 @@ TEST_F(OptionsTest, OpensWithTheListsInOrderAndTheCurrentValuesChosen) {
     // Nothing changed: no repaint, every value as it was.
     EXPECT_TRUE(window->UpdateRect().IsEmpty());
     EXPECT_EQ(app->level.fixedSeconds, 5);
-    EXPECT_EQ(app->animationSpeed, 1);
-    EXPECT_EQ(app->squareBitmapId, 140);
-    EXPECT_EQ(app->smallPieceBitmapId, 145);
-    EXPECT_FALSE(app->autoAnswer);
-    EXPECT_TRUE(app->highlightLastMove);
-    EXPECT_FALSE(app->soundEffects);
+    EXPECT_EQ(app->options.animationSpeed, 1);
+    EXPECT_EQ(app->options.squareBitmapId, 140);
+    EXPECT_EQ(app->options.smallPieceBitmapId, 145);
+    EXPECT_FALSE(app->options.autoAnswer);
+    EXPECT_TRUE(app->options.highlightLastMove);
+    EXPECT_FALSE(app->options.soundEffects);
 }
 
 TEST_F(OptionsTest, ValuesOutsideTheTablesChooseNothingAndSurviveClosing) {
     app->level.SetTournament(40, 7200, 20, 3600, 0, 1800);
-    app->animationSpeed = 7;
-    app->squareBitmapId = 999;
-    app->smallPieceBitmapId = 135;
-    app->largePieceBitmapId = 144;  // a mixed pair is no set
+    app->options.animationSpeed = 7;
+    app->options.squareBitmapId = 999;
+    app->options.smallPieceBitmapId = 135;
+    app->options.largePieceBitmapId = 144;  // a mixed pair is no set
     Then([](CDialog& dialog) {
         // The tournament level is no preset, although its fixed values match "Novice".
         EXPECT_EQ(dialog.ComboSelection(IdLevel), -1);
@@ -69,9 +69,9 @@ TEST_F(OptionsTest, ValuesOutsideTheTablesChooseNothingAndSurviveClosing) {
     OptionsCommand(*window);
     EXPECT_EQ(app->level.mode, CLevel::Tournament);
     EXPECT_EQ(app->level.seconds1, 7200);
-    EXPECT_EQ(app->animationSpeed, 7);
-    EXPECT_EQ(app->squareBitmapId, 999);
-    EXPECT_EQ(app->largePieceBitmapId, 144);
+    EXPECT_EQ(app->options.animationSpeed, 7);
+    EXPECT_EQ(app->options.squareBitmapId, 999);
+    EXPECT_EQ(app->options.largePieceBitmapId, 144);
 }
 
 struct OptionsChange {
@@ -86,14 +86,14 @@ class OptionsChangeTest : public DialogTest, public ::testing::WithParamInterfac
 const OptionsChange Changes[] = {
     {"Leipzig pieces", [](CDialog& d) { Choose(d, IdPieceSet, "Leipzig"); },
      [](const CAppState& a) {
-         EXPECT_EQ(a.smallPieceBitmapId, 142);
-         EXPECT_EQ(a.largePieceBitmapId, 144);
+         EXPECT_EQ(a.options.smallPieceBitmapId, 142);
+         EXPECT_EQ(a.options.largePieceBitmapId, 144);
      },
      true},
     {"red squares", [](CDialog& d) { Choose(d, IdSquareColours, "Red"); },
-     [](const CAppState& a) { EXPECT_EQ(a.squareBitmapId, 141); }, true},
+     [](const CAppState& a) { EXPECT_EQ(a.options.squareBitmapId, 141); }, true},
     {"animation off", [](CDialog& d) { Choose(d, IdAnimation, "Off"); },
-     [](const CAppState& a) { EXPECT_EQ(a.animationSpeed, 0); }, false},
+     [](const CAppState& a) { EXPECT_EQ(a.options.animationSpeed, 0); }, false},
     {"a preset", [](CDialog& d) { Choose(d, IdLevel, "1min/move"); },
      [](const CAppState& a) {
          EXPECT_EQ(a.level.mode, CLevel::Fixed);
@@ -108,10 +108,10 @@ const OptionsChange Changes[] = {
              Command(d, id);
      },
      [](const CAppState& a) {
-         EXPECT_FALSE(a.autoAnswer);
-         EXPECT_TRUE(a.highlightLastMove);
-         EXPECT_FALSE(a.soundEffects);
-         EXPECT_TRUE(a.showMainLine);
+         EXPECT_FALSE(a.options.autoAnswer);
+         EXPECT_TRUE(a.options.highlightLastMove);
+         EXPECT_FALSE(a.options.soundEffects);
+         EXPECT_TRUE(a.options.showMainLine);
      },
      false},
 };
@@ -146,8 +146,8 @@ TEST_F(OptionsTest, NewPiecesAreDrawnAtOnceAndKeptForTheNextStart) {
     ASSERT_TRUE(LoadBoardBitmap(leipzig, board->BitmapFolder().c_str(), 144));
     EXPECT_EQ(board->Bitmaps().largePieces.Pixel(15 + 30 * 5, 15), leipzig.Pixel(15 + 30 * 5, 15));
     Restart();  // saves the options and reads them again
-    EXPECT_EQ(app->largePieceBitmapId, 144);
-    EXPECT_EQ(app->smallPieceBitmapId, 142);
+    EXPECT_EQ(app->options.largePieceBitmapId, 144);
+    EXPECT_EQ(app->options.smallPieceBitmapId, 142);
 }
 
 TEST_F(OptionsTest, MainLineOffClearsThePanel) {
@@ -157,7 +157,7 @@ TEST_F(OptionsTest, MainLineOffClearsThePanel) {
         Command(dialog, CommandOk);
     });
     OptionsCommand(*window);
-    EXPECT_FALSE(app->showMainLine);
+    EXPECT_FALSE(app->options.showMainLine);
     EXPECT_EQ(window->UpdateRect(), (Rect{0, 240, 240, 294}));
 }
 

@@ -66,16 +66,16 @@ class RealClicksTest : public DialogTest {
 };
 
 TEST_F(RealClicksTest, OptionsBoxesToggleOnceAndDoneApplies) {
-    app->highlightLastMove = false;
-    app->soundEffects = true;
+    app->options.highlightLastMove = false;
+    app->options.soundEffects = true;
     Later([](QWidget* frame) {
         Click(Find<QCheckBox>(frame, "Highlight last move"));
         Click(Find<QCheckBox>(frame, "Sound effects"));
         Click(Find<QPushButton>(frame, "Done"));
     });
     OptionsCommand(*window);
-    EXPECT_TRUE(app->highlightLastMove);
-    EXPECT_FALSE(app->soundEffects);
+    EXPECT_TRUE(app->options.highlightLastMove);
+    EXPECT_FALSE(app->options.soundEffects);
 }
 
 TEST_F(RealClicksTest, GameMovesBoxesToggleOnceAndAreStored) {

@@ -32,7 +32,7 @@ TEST_F(SetupBoardTest, ConfirmingBothDialogsUnchangedLeavesTheGameAlone) {
     view.back.clear();
     Then([&](CDialog& dialog) {
         EXPECT_TRUE(dialogOpenSeen);
-        EXPECT_EQ(app->setupPiece, WhiteKing);
+        EXPECT_EQ(app->perGame.setupPiece, WhiteKing);
         EXPECT_EQ(SetupFen(), fen);
         dialog.UpdateNow();
         CDeviceContext dc = dialog.DeviceContext();
@@ -74,7 +74,7 @@ TEST_F(SetupBoardTest, TapsEmptyAndFillSquaresAndChoosePieces) {
         EXPECT_EQ(app->setupPosition->board[SquareFromText("e2")], Empty);
         dialog.UpdateNow();
         ChoosePiece(dialog, 1, 1);
-        EXPECT_EQ(app->setupPiece, BlackKnight);
+        EXPECT_EQ(app->perGame.setupPiece, BlackKnight);
         // The old cell (the White king's) and the new one.
         EXPECT_EQ(dialog.UpdateRect(), (Rect{16 + 24, 214, 16 + 144, 262}));
         TapSquare(dialog, "e2");
@@ -82,14 +82,14 @@ TEST_F(SetupBoardTest, TapsEmptyAndFillSquaresAndChoosePieces) {
         // Right of the king column, and the edges of the palette.
         Tap(dialog, Point{16 + 24 * 6 + 3, 220});
         Tap(dialog, Point{184, 220});
-        EXPECT_EQ(app->setupPiece, BlackKnight);
+        EXPECT_EQ(app->perGame.setupPiece, BlackKnight);
         Tap(dialog, Point{16 + 24 * 4, 262});  // the third row counts as White
-        EXPECT_EQ(app->setupPiece, WhiteQueen);
+        EXPECT_EQ(app->perGame.setupPiece, WhiteQueen);
         Tap(dialog, Point{16 + 24 * 4, 263});  // below the palette
         Tap(dialog, Point{15, 220});
-        EXPECT_EQ(app->setupPiece, WhiteQueen);
+        EXPECT_EQ(app->perGame.setupPiece, WhiteQueen);
         ChoosePiece(dialog, 0, 1);
-        EXPECT_EQ(app->setupPiece, BlackPawn);
+        EXPECT_EQ(app->perGame.setupPiece, BlackPawn);
         dialog.UpdateNow();
         EXPECT_EQ(dialog.DeviceContext().Pixel(16, 238), Rgb(255, 0, 0));
         EXPECT_NE(dialog.DeviceContext().Pixel(16 + 24 * 4, 214), Rgb(255, 0, 0));

@@ -91,8 +91,8 @@ TEST_F(PanelLines, GameInfoShowsTheLevelThenThePlayers) {
     EXPECT_EQ(PanelTexts().clocks, "00:00 00:00");
 
     // Without the main line the last move is shown in coordinates.
-    app.autoAnswer = false;
-    app.showMainLine = false;
+    app.options.autoAnswer = false;
+    app.options.showMainLine = false;
     PlayMoves({"e2e4", "e7e5", "g1f3"});
     EXPECT_EQ(PanelTexts().line1, "Last move 2. g1f3");
     GlobalSearchInfo().thinking = true;
@@ -101,7 +101,7 @@ TEST_F(PanelLines, GameInfoShowsTheLevelThenThePlayers) {
 
 TEST_F(PanelLines, SearchPanelShowsTheDepthLineAndTheScore) {
     CAppState& app = AppState();
-    app.autoAnswer = false;
+    app.options.autoAnswer = false;
     PlayMoves({"e2e4"});
     EXPECT_EQ(PanelTexts().line1, "Last move 1. e4");
     EXPECT_TRUE(PanelTexts().line2.IsEmpty());

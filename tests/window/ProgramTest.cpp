@@ -47,7 +47,7 @@ TEST_F(Program, StartsInOrderAndStopsThroughExit) {
     const int code = RunProgram(CByteString(), [&] {
         titleAtEngine = Frame() != nullptr ? Frame()->windowTitle().toStdString() : "";
         threadRan = HasEngineThread() && EngineThread().HasThread();
-        AppState().autoAnswer = false;
+        AppState().options.autoAnswer = false;
         PlayMoves({"e2e4", "e7e5"});
     });
     EXPECT_EQ(code, 0);
@@ -99,7 +99,7 @@ TEST_F(Program, ASecondStartHandsItsGameAndBookToTheFirst) {
     CByteString stored;
     EXPECT_EQ(RunProgram(CByteString(),
                          [&] {
-                             AppState().autoAnswer = false;
+                             AppState().options.autoAnswer = false;
                              PlayMoves({"d2d4"});
                              // A dialog is open in the first: the game waits for it.
                              AppState().dialogOpen = true;
@@ -156,7 +156,7 @@ TEST_F(Program, DamagedAutosaveAndSettingsGiveACleanStart) {
     // A first run leaves settings and an autosave behind; then both are overwritten.
     ASSERT_EQ(RunProgram(CByteString(),
                          [this] {
-                             AppState().autoAnswer = false;
+                             AppState().options.autoAnswer = false;
                              PlayMoves({"d2d4"});
                          }),
               0);
@@ -235,9 +235,9 @@ TEST_F(Program, ExitWritesTheSettingsOnce) {
     std::uint64_t beforeExit = 0;
     ASSERT_EQ(RunProgram(CByteString(),
                          [&] {
-                             AppState().autoAnswer = false;
-                             AppState().boardFlipped = true;
-                             AppState().animationSpeed = 3;
+                             AppState().options.autoAnswer = false;
+                             AppState().options.boardFlipped = true;
+                             AppState().options.animationSpeed = 3;
                              beforeExit = RegistryKeyFileWrites();
                          }),
               0);
@@ -270,7 +270,7 @@ TEST_F(Program, ASettingsFileThatIsHugeOrNoFileGivesDefaultsAndAMessage) {
         state = std::make_unique<CAppState>();
         CModalAnswerer answerer;
         bool flipped = true;
-        EXPECT_EQ(RunProgram(CByteString(), [&] { flipped = AppState().boardFlipped; }), 0);
+        EXPECT_EQ(RunProgram(CByteString(), [&] { flipped = AppState().options.boardFlipped; }), 0);
         EXPECT_FALSE(flipped);
         ASSERT_EQ(answerer.seen.size(), 1u);
         EXPECT_EQ(answerer.seen[0].rfind("The settings file " + file.string(), 0), 0u)
@@ -307,7 +307,7 @@ TEST_F(Program, EachStartShowsTheGameAsItWasLeft) {
     // The user plays both sides and leaves with Black to move.
     ASSERT_EQ(RunProgram(CByteString(),
                          [this] {
-                             AppState().autoAnswer = false;
+                             AppState().options.autoAnswer = false;
                              PlayMoves({"e2e4", "e7e5", "g1f3"});
                          }),
               0);
@@ -319,7 +319,7 @@ TEST_F(Program, EachStartShowsTheGameAsItWasLeft) {
         ply = AppState().plyCounter;
         // Black's move, then Back while the engine thinks about White's answer.
         EngineThread().Entries()->SetParameter("delay", "100000");
-        AppState().autoAnswer = true;
+        AppState().options.autoAnswer = true;
         PlayMoves({"b8c6"});
         thought = EngineBusy();
         SendCommand(CommandBack);

@@ -29,7 +29,7 @@ class MainWindowTest : public ProgramFixture {
     }
     // Thirty plies of a game, played without the engine.
     void PlayThirtyMoves() {
-        AppState().autoAnswer = false;
+        AppState().options.autoAnswer = false;
         // The Ruy Lopez, Breyer line: no position repeats.
         PlayMoves({"e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6", "b5a4", "g8f6", "e1g1", "f8e7",
                    "f1e1", "b7b5", "a4b3", "d7d6", "c2c3", "e8g8", "h2h3", "c6b8", "d2d4", "b8d7",
@@ -106,13 +106,13 @@ TEST_F(MainWindowTest, MoveCommandsAndKeysStepThroughTheGame) {
 
     ASSERT_TRUE(PumpUntil([] { return !MainWindow()->IsAnimationRunning(); }));
     SendCommand(CommandFlipBoard);
-    EXPECT_TRUE(AppState().boardFlipped);
+    EXPECT_TRUE(AppState().options.boardFlipped);
     SendCommand(CommandFlipBoard);
-    EXPECT_FALSE(AppState().boardFlipped);
+    EXPECT_FALSE(AppState().options.boardFlipped);
 }
 
 TEST_F(MainWindowTest, NewGameAsksFirstAndAutosavesTheOldGame) {
-    AppState().autoAnswer = false;
+    AppState().options.autoAnswer = false;
     PlayMoves({"e2e4", "e7e5", "g1f3"});
     {
         CModalAnswerer answerer(false);
@@ -160,7 +160,7 @@ std::vector<std::pair<int, bool>> closing;
 std::chrono::steady_clock::time_point closingStart;
 
 TEST_F(MainWindowTest, ExitDrawsTwentyRectanglesInASecondAndAutosavesBeforeTheLast) {
-    AppState().autoAnswer = false;
+    AppState().options.autoAnswer = false;
     PlayMoves({"e2e4"});
     closing.clear();
     SetClosingRectangleObserver([](int n) {
@@ -183,7 +183,7 @@ TEST_F(MainWindowTest, ExitDrawsTwentyRectanglesInASecondAndAutosavesBeforeTheLa
 }
 
 TEST_F(MainWindowTest, TheCloseBoxExitsAndKeepsTheGame) {
-    AppState().autoAnswer = false;
+    AppState().options.autoAnswer = false;
     PlayMoves({"d2d4"});
     Message close;
     close.kind = MessageKind::Close;
