@@ -470,6 +470,9 @@ Move Search::Run(const Board& root, const std::vector<Key>& gameKeys, const Sear
         ReportNodes();
         ReportPrincipalVariation();
         ReportLine(0, 0, bestScore, PgeBoundExact, bestLine, 0);
+        // Even with nothing to search, an unlimited search ends only from outside.
+        while (limits.untilStopped && !stop.load(std::memory_order_relaxed))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return NoMove;
     }
     lineCount = limits.lines < 1 ? 1 : limits.lines;

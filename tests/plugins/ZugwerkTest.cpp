@@ -248,3 +248,36 @@ TEST_F(ZugwerkTest, RestartsWithAnyHashSize) {
     e.ExitEngine();
     e.StartEngine(4096, &callbacks);
 }
+
+// The limits a UCI front end sets through the parameters never reach the program's next
+// search: SetLevel (which the program calls before every search) and a new position drop them.
+TEST_F(ZugwerkTest, SearchLimitsEndWithTheLevelAndThePosition) {
+    e.SetPosition(StartFen);
+    e.SetLevel(1, PgeUnlimitedSeconds, 0, 4);
+    EXPECT_EQ(e.SetParameter("NodeLimit", "50"), 1);
+    EXPECT_EQ(e.SetParameter("MateLimit", "1"), 1);
+    EXPECT_EQ(e.SetParameter("SearchMoves", "a2a3 e2e5"), 0);  // e2e5 is not a move here
+    e.StartAnalyse(0);
+    EXPECT_EQ(FirstMove(LastPv()), "a2a3");
+    {
+        Reports& r = TestReports();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        EXPECT_LT(r.nodes, 100u);
+    }
+    // The level drops them: the full depth, any move.
+    SearchDepth(StartFen, 4);
+    {
+        Reports& r = TestReports();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        EXPECT_EQ(r.depths.back(), 4);
+        EXPECT_GT(r.nodes, 100u);
+    }
+    // A new position drops the root moves even after the level.
+    e.SetLevel(1, PgeUnlimitedSeconds, 0, 3);
+    EXPECT_EQ(e.SetParameter("SearchMoves", "h2h3"), 1);
+    e.SetPosition(StartFen);
+    e.EnterMove("e2e4");
+    e.StartAnalyse(0);
+    EXPECT_NE(FirstMove(LastPv()), "h2h3");
+    EXPECT_TRUE(LastPv()[1] == '7' || LastPv()[1] == '8') << LastPv();
+}

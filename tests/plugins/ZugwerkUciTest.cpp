@@ -386,6 +386,14 @@ TEST(ZugwerkUci, InfoLinesAreComplete) {
         }
     }
 
+    // Even a mated side's infinite search waits for stop.
+    uci.Send(mates[0].position);
+    uci.Send("go infinite");
+    EXPECT_EQ(uci.WaitFor("bestmove", 300), "");
+    uci.Send("stop");
+    EXPECT_EQ(uci.WaitFor("bestmove", 1000), "bestmove 0000");
+    uci.TakeLines();
+
     // A long search names the move it is on, soon after its first second.
     uci.Send("position startpos");
     uci.Send("go infinite");
