@@ -1,7 +1,12 @@
 #include "database/Database.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
+
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "base/FileReplace.h"
 
@@ -42,17 +47,95 @@ bool CountUp(CByteString& text) {
     return false;
 }
 
-// True when the entry's date lies in the range: it contains one of the texts obtained by
-// counting from upwards, stopping after 3000 steps or once the count sorts after to.
-bool DateInRange(const CByteString& date, const CByteString& from, const CByteString& to) {
+char FoldLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+// The texts that a date range stands for: from, counted upwards as long as it does not
+// sort after to, at most 3000 of them, case folded. A date lies in the range when it
+// contains one of them; they all have the length of from.
+std::unordered_set<std::string> RangeTexts(const CByteString& from, const CByteString& to) {
+    std::unordered_set<std::string> texts;
     CByteString counter(from);
     for (int step = 0; step < 3000; ++step) {
-        if (date.ContainsNoCase(counter.c_str())) return true;
-        if (!CountUp(counter)) return false;
-        if (std::strcmp(counter.c_str(), to.c_str()) > 0) return false;
+        std::string folded(counter.c_str());
+        for (char& c : folded) c = FoldLower(c);
+        texts.insert(folded);
+        if (!CountUp(counter)) break;
+        if (std::strcmp(counter.c_str(), to.c_str()) > 0) break;
+    }
+    return texts;
+}
+
+bool DateInRange(const char* date, const std::unordered_set<std::string>& texts,
+                 std::size_t length) {
+    const std::size_t dateLength = std::strlen(date);
+    std::string window;
+    for (std::size_t at = 0; at + length <= dateLength; ++at) {
+        window.assign(date + at, length);
+        for (char& c : window) c = FoldLower(c);
+        if (texts.count(window) != 0) return true;
     }
     return false;
 }
+
+bool ContainsNoCase(const char* text, const CByteString& pattern) {
+    const CByteString wrapped(text);
+    return wrapped.ContainsNoCase(pattern.c_str());
+}
+
+// Whether each stored text matches a pattern, worked out once per distinct text.
+class CTextMatch {
+  public:
+    CTextMatch(const CIndexStore& store_, const CByteString& pattern_)
+        : store(store_), pattern(pattern_) {}
+    bool operator()(std::uint32_t id) {
+        const auto known = memo.find(id);
+        if (known != memo.end()) return known->second;
+        const bool match = ContainsNoCase(store.Text(id), pattern);
+        memo.emplace(id, match);
+        return match;
+    }
+
+  private:
+    const CIndexStore& store;
+    const CByteString& pattern;
+    std::unordered_map<std::uint32_t, bool> memo;
+};
+
+// A bytes count in two figures, for the progress report's pace.
+constexpr std::int64_t ReportEvery = 1 << 20;
+
+// Takes the games of a scan into the index, reports the progress and obeys the cancel flag.
+class CIndexBuilder : public CHeaderSink {
+  public:
+    CIndexBuilder(CIndexStore& store_, const CIndexProgress* progress_, std::int64_t size_)
+        : store(store_), progress(progress_), size(size_) {}
+    bool TakeGame(std::int64_t start, std::int64_t end, const CHeaderFields& fields) override {
+        if (progress != nullptr && progress->cancel != nullptr &&
+            progress->cancel->load(std::memory_order_relaxed)) {
+            cancelled = true;
+            return false;
+        }
+        if (store.Count() >= INT32_MAX || !store.AddGame(start, end, fields)) {
+            outOfMemory = true;
+            return false;
+        }
+        if (progress != nullptr && progress->report && end >= nextReport) {
+            progress->report(end, size);
+            nextReport = end + ReportEvery;
+        }
+        return true;
+    }
+    bool cancelled = false;
+    bool outOfMemory = false;
+
+  private:
+    CIndexStore& store;
+    const CIndexProgress* progress;
+    std::int64_t size;
+    std::int64_t nextReport = 0;
+};
 
 }  // namespace
 
@@ -88,6 +171,13 @@ bool CDatabase::Open(const char* newPath) {
     return isOpen;
 }
 
+bool CDatabase::Open(const char* newPath, const CIndexProgress& withProgress) {
+    progress = &withProgress;
+    const bool opened = Open(newPath);
+    progress = nullptr;
+    return opened;
+}
+
 void CDatabase::SetPath(const char* newPath) {
     path = newPath;
 }
@@ -103,34 +193,20 @@ const CGameIndex& CDatabase::GetIndex() const {
 void CDatabase::BuildIndex() {
     index.Clear();
     current = 0;
+    indexComplete = true;
     if (!isOpen || file == nullptr || source == nullptr) return;
     const std::int64_t pos = ftello(file);
-    std::int64_t start = pos;
-    std::int64_t end = 0;
-    CGame* game = nullptr;
+    struct stat info;
+    const std::int64_t size = ::fstat(::fileno(file), &info) == 0 ? info.st_size : 0;
+    CIndexStore& store = *index.store;
+    CIndexBuilder builder(store, progress, size);
     // Stops at the first game that cannot be read (normally the end of the file), and when
     // a read does not advance, so that no file loops forever.
-    while (source->ReadHeaders(file, start, &end, &game) && end > start) {
-        if (!index.Append(CIndexEntry())) {
-            SetError(ErrorOutOfMemory, "");
-            break;
-        }
-        CIndexEntry& entry = index[index.Count() - 1];
-        entry.number = index.Count() - 1;
-        entry.white = game->TagValue("White");
-        entry.black = game->TagValue("Black");
-        entry.date = game->TagValue("Date");
-        entry.event = game->TagValue("Event");
-        entry.eco = game->TagValue("ECO");
-        entry.site = game->TagValue("Site");
-        entry.result = game->TagValue("Result");
-        entry.start = start;
-        entry.end = end;
-        delete game;
-        game = nullptr;
-        start = end;
-    }
-    delete game;
+    source->ScanHeaders(file, pos, builder);
+    store.FinishBuilding();
+    if (builder.outOfMemory) SetError(ErrorOutOfMemory, "");
+    indexComplete = !builder.cancelled && !builder.outOfMemory;
+    if (progress != nullptr && progress->report && indexComplete) progress->report(size, size);
     current = 0;
     Seek(pos);
 }
@@ -162,7 +238,7 @@ CGame* CDatabase::ReadCurrent() {
 CGame* CDatabase::GameAt(std::int32_t n) {
     if (!isOpen || n < 0 || n >= index.Count()) return nullptr;
     current = n;
-    if (!Seek(index[n].start)) return nullptr;
+    if (!Seek(index.Start(n))) return nullptr;
     return ReadCurrent();
 }
 
@@ -170,7 +246,7 @@ CGame* CDatabase::Next() {
     if (!isOpen) return nullptr;
     if (++current >= index.Count()) current = 0;
     if (index.Count() == 0) return nullptr;
-    if (!Seek(index[current].start)) return nullptr;
+    if (!Seek(index.Start(current))) return nullptr;
     return ReadCurrent();
 }
 
@@ -181,7 +257,7 @@ CGame* CDatabase::Previous() {
         current = 0;
         return nullptr;
     }
-    if (!Seek(index[current].start)) return nullptr;
+    if (!Seek(index.Start(current))) return nullptr;
     return ReadCurrent();
 }
 
@@ -204,7 +280,7 @@ bool CDatabase::AppendGame(const char* target, CGame& game) {
 
 bool CDatabase::ReplaceGame(std::int32_t n, CGame& game) {
     if (!isOpen || n < 0 || n >= index.Count()) return false;
-    return Rewrite(index[n].start, index[n].end, &game);
+    return Rewrite(index.Start(n), index.End(n), &game);
 }
 
 bool CDatabase::ReplaceCurrent(CGame& game) {
@@ -213,7 +289,7 @@ bool CDatabase::ReplaceCurrent(CGame& game) {
 
 bool CDatabase::DeleteGame(std::int32_t n) {
     if (!isOpen || n < 0 || n >= index.Count()) return false;
-    return Rewrite(index[n].start, index[n].end, nullptr);
+    return Rewrite(index.Start(n), index.End(n), nullptr);
 }
 
 bool CDatabase::DeleteCurrent() {
@@ -366,30 +442,66 @@ void CDatabase::SetError(std::int32_t code, const char* argument) {
 
 void CDatabase::Search(const CSearchCriteria& criteria, CGameIndex& results) const {
     results.Clear();
+    results.store = index.store;
+    results.subset = true;
+    const CIndexStore& store = *index.store;
     const CByteString& from = criteria.dateFrom.IsEmpty() ? criteria.dateTo : criteria.dateFrom;
     const CByteString& to = criteria.dateTo.IsEmpty() ? from : criteria.dateTo;
+    const bool byDate = !from.IsEmpty() && !to.IsEmpty();
+    const std::unordered_set<std::string> dateTexts =
+        byDate ? RangeTexts(from, criteria.dateTo.IsEmpty() ? from : criteria.dateTo)
+               : std::unordered_set<std::string>();
+    std::unordered_map<std::uint32_t, bool> dateMemo;
     const bool anyResult =
         criteria.whiteWins || criteria.draw || criteria.blackWins || criteria.unfinished;
-    for (std::int32_t i = 0; i < index.Count(); ++i) {
-        const CIndexEntry& entry = index[i];
-        const char* white = criteria.white.c_str();
-        const char* black = criteria.black.c_str();
-        if (!criteria.white.IsEmpty() && !entry.white.ContainsNoCase(white) &&
-            !(criteria.anyColour && entry.black.ContainsNoCase(white)))
+    CTextMatch whiteMatch(store, criteria.white);
+    CTextMatch blackMatch(store, criteria.black);
+    CTextMatch eventMatch(store, criteria.event);
+    CTextMatch ecoMatch(store, criteria.eco);
+    CTextMatch siteMatch(store, criteria.site);
+    std::unordered_map<std::uint32_t, bool> resultMemo;
+    const std::int64_t count = store.Count();
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::uint32_t white = store.TextId(i, FieldWhite);
+        const std::uint32_t black = store.TextId(i, FieldBlack);
+        if (!criteria.white.IsEmpty() && !whiteMatch(white) &&
+            !(criteria.anyColour && whiteMatch(black)))
             continue;
-        if (!criteria.black.IsEmpty() && !entry.black.ContainsNoCase(black) &&
-            !(criteria.anyColour && entry.white.ContainsNoCase(black)))
+        if (!criteria.black.IsEmpty() && !blackMatch(black) &&
+            !(criteria.anyColour && blackMatch(white)))
             continue;
-        if (!entry.event.ContainsNoCase(criteria.event.c_str())) continue;
-        if (!from.IsEmpty() && !to.IsEmpty() && !DateInRange(entry.date, from, to)) continue;
-        if (anyResult && !((criteria.whiteWins && entry.result.ContainsNoCase("1-0")) ||
-                           (criteria.draw && entry.result.ContainsNoCase("1/2")) ||
-                           (criteria.blackWins && entry.result.ContainsNoCase("0-1")) ||
-                           (criteria.unfinished && entry.result.ContainsNoCase("*"))))
-            continue;
-        if (!entry.eco.ContainsNoCase(criteria.eco.c_str())) continue;
-        CIndexEntry copy(entry);
-        copy.number = i;
-        results.Append(copy);
+        if (!criteria.event.IsEmpty() && !eventMatch(store.TextId(i, FieldEvent))) continue;
+        if (byDate) {
+            const std::uint32_t date = store.TextId(i, FieldDate);
+            auto known = dateMemo.find(date);
+            if (known == dateMemo.end())
+                known =
+                    dateMemo.emplace(date, DateInRange(store.Text(date), dateTexts, from.length))
+                        .first;
+            if (!known->second) continue;
+        }
+        if (anyResult) {
+            const std::uint32_t result = store.TextId(i, FieldResult);
+            auto known = resultMemo.find(result);
+            if (known == resultMemo.end()) {
+                const CByteString text(store.Text(result));
+                const bool match = (criteria.whiteWins && text.ContainsNoCase("1-0")) ||
+                                   (criteria.draw && text.ContainsNoCase("1/2")) ||
+                                   (criteria.blackWins && text.ContainsNoCase("0-1")) ||
+                                   (criteria.unfinished && text.ContainsNoCase("*"));
+                known = resultMemo.emplace(result, match).first;
+            }
+            if (!known->second) continue;
+        }
+        if (!criteria.eco.IsEmpty() && !ecoMatch(store.TextId(i, FieldEco))) continue;
+        if (!criteria.site.IsEmpty()) {
+            const std::uint32_t tail = store.TextId(i, CIndexStore::SiteTailSlot);
+            // A site is its stored head followed by its last segment, matched as one text.
+            const bool match =
+                tail == 0 ? siteMatch(store.TextId(i, FieldSite))
+                          : store.Field(i, FieldSite).ContainsNoCase(criteria.site.c_str());
+            if (!match) continue;
+        }
+        results.numbers.push_back(static_cast<std::int32_t>(i));
     }
 }

@@ -1,30 +1,14 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 
 #include "base/ByteString.h"
+#include "database/GameIndex.h"
 #include "game/Game.h"
-#include "game/GrowArray.h"
 #include "pgn/GameSource.h"
-
-// One game of the index: its number, the header fields shown in lists, and the byte range
-// [start, end) that it occupies in the file. Regions of consecutive games touch; the first
-// takes in anything before the first game.
-struct CIndexEntry {
-    std::int32_t number = 0;
-    CByteString white;
-    CByteString black;
-    CByteString date;
-    CByteString event;
-    CByteString eco;
-    CByteString site;
-    CByteString result;
-    std::int64_t start = 0;
-    std::int64_t end = 0;
-};
-
-using CGameIndex = CGrowArray<CIndexEntry>;
 
 // What Search looks for. Patterns match a field that contains them, ignoring the case of
 // A to Z; an empty pattern matches everything.
@@ -40,6 +24,15 @@ struct CSearchCriteria {
     bool draw = false;
     bool blackWins = false;
     bool unfinished = false;
+    CByteString site;
+};
+
+// What an Open that may run on a worker thread reports and obeys.
+struct CIndexProgress {
+    // Called now and then, on the indexing thread, with the bytes indexed and the file's size.
+    std::function<void(std::int64_t done, std::int64_t size)> report;
+    // Set from any thread to stop indexing; the games indexed so far stay.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // Error codes of CDatabase; every code of 9 or more reads "Unknown error", except the one
@@ -84,6 +77,12 @@ class CDatabase {
     CDatabase& operator=(const CDatabase&) = delete;
 
     virtual bool Open(const char* path);
+    // Open that reports its progress and can be cancelled, for a worker thread. While it
+    // runs, other threads may call GetIndex (the games indexed so far) and Search, and
+    // nothing else; a database that another thread reads must be closed before.
+    bool Open(const char* path, const CIndexProgress& progress);
+    // False when the last indexing was cancelled or ran out of memory before the end.
+    bool IndexComplete() const { return indexComplete; }
     virtual void SetPath(const char* path);
     virtual CByteString GetPath() const;
     virtual void Search(const CSearchCriteria& criteria, CGameIndex& results) const;
@@ -130,6 +129,8 @@ class CDatabase {
     bool isOpen;
     std::int32_t current;
     CGameIndex index;
+    const CIndexProgress* progress = nullptr;
+    bool indexComplete = true;
     std::int32_t errorCode;
     CByteString errorText;
 };

@@ -37,6 +37,12 @@ class CPgnReader : public CGameSource {
     // end: the offset of the '[' that starts the next game, or the file's size.
     bool ReadHeaders(std::FILE* file, std::int64_t start, std::int64_t* end, CGame** game) override;
     CByteString LastFailure() const override { return failure; }
+    // Reads the tag sections straight from large blocks of the file, and hands any game
+    // whose tag section is out of the ordinary to ReadHeaders: the games and their fields
+    // are those that ReadHeaders gives.
+    void ScanHeaders(std::FILE* file, std::int64_t start, CHeaderSink& sink) override;
+    // The size of the blocks that ScanHeaders reads (4 MB); small ones are for tests.
+    void SetScanBlock(std::size_t bytes) { scanBlock = bytes < 16 ? 16 : bytes; }
 
     // The lexer. The reader reads the first token with NextToken(TokenSymbol, token) and
     // then moves only with Advance, passing the kind expected after the consumed token.
@@ -62,6 +68,14 @@ class CPgnReader : public CGameSource {
     bool StartTokens() { return tokenValid = NextToken(TokenSymbol, token); }
 
   private:
+    enum class ScanResult { Game, NoGame, NeedMore, Unusual };
+    // One game's tag section and the skipping of its movetext, from the first byte of
+    // text; atEnd tells whether the text runs to the end of the file.
+    ScanResult ScanGame(const char* text, std::size_t length, bool atEnd, std::size_t* end,
+                        CHeaderFields* fields);
+    bool ReadHeadersSlowly(std::FILE* stream, std::int64_t start, std::int64_t* end,
+                           CHeaderSink& sink, bool* more);
+
     // The input is read in blocks into a buffer of the reader's own, so that a character
     // costs no call into the stream; Offset() is the file offset of the next character.
     bool Refill();
@@ -116,6 +130,7 @@ class CPgnReader : public CGameSource {
     bool ParseVariation();
     void ParseResult();
 
+    std::size_t scanBlock = std::size_t{4} << 20;
     std::FILE* file;
     CGame* game;
     CGameNode* current;

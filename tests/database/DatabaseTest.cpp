@@ -374,6 +374,8 @@ TEST_F(DatabaseTest, Search) {
         {"results", {.whiteWins = true, .blackWins = true}, "01"},
         {"draws", {.draw = true}, "2"},
         {"unfinished", {.unfinished = true}, ""},
+        {"site", {.site = "BER"}, "2"},
+        {"date and player together", {.white = "anna", .dateFrom = "2001"}, "0"},
     };
     for (const auto& c : cases) {
         CGameIndex results;
@@ -383,6 +385,50 @@ TEST_F(DatabaseTest, Search) {
             numbers += std::to_string(results[i].number);
         EXPECT_EQ(numbers, c.numbers) << c.name;
     }
+}
+
+// A site is kept as its last path segment and the rest apart (the rest repeats): a
+// pattern still matches it as one text, across the two parts too, and search results
+// keep their texts after the database has closed.
+TEST_F(DatabaseTest, SearchBySiteAndResultsOutliveTheDatabase) {
+    WriteAll(path,
+             "[Site \"https://lichess.org/AbCd12\"]\n[Date \"2019.12.31\"]\n*\n"
+             "[Site \"https://lichess.org/xyz/\"]\n[Date \"2020.01.01\"]\n*\n"
+             "[Site \"Bern\"]\n[Date \"2020.??.??\"]\n*\n");
+    CGameIndex kept;
+    {
+        CDatabase db(&reader);
+        ASSERT_TRUE(db.Open(path.c_str()));
+        EXPECT_EQ(db.GetIndex()[0].site, "https://lichess.org/AbCd12");
+        EXPECT_EQ(db.GetIndex()[1].site, "https://lichess.org/xyz/");
+        const struct {
+            CSearchCriteria criteria;
+            std::string numbers;
+        } cases[] = {
+            {{.site = "org/abcd"}, "0"},
+            {{.site = "ABCD12"}, "0"},
+            {{.site = "lichess.ORG"}, "01"},
+            {{.site = "xyz/"}, "1"},
+            {{.site = "bern"}, "2"},
+            {{.site = "/"}, "01"},
+            {{.dateFrom = "2019.12", .dateTo = "2020.01"}, "01"},
+            {{.dateFrom = "2019.12.31", .dateTo = "2019.12.31"}, "0"},
+            {{.dateFrom = "2020", .dateTo = "2020"}, "12"},
+        };
+        for (const auto& c : cases) {
+            CGameIndex results;
+            db.Search(c.criteria, results);
+            std::string numbers;
+            for (std::int32_t i = 0; i < results.Count(); ++i)
+                numbers += std::to_string(results.Number(i));
+            EXPECT_EQ(numbers, c.numbers) << c.criteria.site.c_str();
+        }
+        db.Search({.site = "lichess"}, kept);
+    }
+    ASSERT_EQ(kept.Count(), 2);
+    EXPECT_EQ(kept[1].number, 1);
+    EXPECT_EQ(kept[1].site, "https://lichess.org/xyz/");
+    EXPECT_EQ(kept[1].date, "2020.01.01");
 }
 
 // A rewrite killed at any step leaves the complete old or the complete new file under the

@@ -1,0 +1,285 @@
+// The fast pass of CPgnReader over the tag sections of a whole file, for the index. It
+// reads exactly what ReadHeaders reads, game after game, but straight from large blocks
+// of the file and without building games: a tag section of the usual shape
+// ([Name "Value"] pairs, one after the other) is taken here, and the movetext is skipped
+// by looking only at the characters that can end it or hide a '[' (brace comments,
+// strings, line comments and escape lines). Anything else goes to ReadHeaders itself.
+
+#include <stdio_ext.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "pgn/PgnReader.h"
+
+namespace {
+
+constexpr std::uint8_t Blank = 1;       // blanks, and the NUL that reads as nothing
+constexpr std::uint8_t Symbol = 2;      // the characters of a symbol
+constexpr std::uint8_t TokenStart = 4;  // characters that start a token
+constexpr std::uint8_t Special = 8;     // characters that matter while movetext is skipped
+
+struct CScanClasses {
+    constexpr CScanClasses() : of() {
+        for (int c = 'A'; c <= 'Z'; ++c) of[c] = Symbol | TokenStart;
+        for (int c = 'a'; c <= 'z'; ++c) of[c] = Symbol | TokenStart;
+        for (int c = '0'; c <= '9'; ++c) of[c] = Symbol | TokenStart;
+        for (char c : {'_', '+', '#', '=', ':', '-', '!', '?', '/'})
+            of[static_cast<unsigned char>(c)] = Symbol | TokenStart;
+        for (char c : {'(', ')', '*', '.', '<', '>', '[', ']', '{', '}', '"', '$'})
+            of[static_cast<unsigned char>(c)] |= TokenStart;
+        for (char c : {' ', '\t', '\n', '\r', '\0'}) of[static_cast<unsigned char>(c)] = Blank;
+        for (char c : {'[', '{', '"', ';', '%'}) of[static_cast<unsigned char>(c)] |= Special;
+    }
+    std::uint8_t of[256];
+};
+constexpr CScanClasses Classes;
+
+inline bool Is(std::uint8_t what, unsigned char c) {
+    return (Classes.of[c] & what) != 0;
+}
+
+inline bool IsLineEnd(int c) {
+    return c == '\n' || c == '\r';
+}
+
+}  // namespace
+
+CPgnReader::ScanResult CPgnReader::ScanGame(const char* text, std::size_t length, bool atEnd,
+                                            std::size_t* end, CHeaderFields* fields) {
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(text);
+    const std::size_t n = length;
+    std::size_t i = 0;
+    // The last character that the lexer's ReadChar would have delivered: a '%' after a
+    // line break starts an escape line.
+    int prev = lastChar;
+    // What running out of text means at this point: the end of the game when the file
+    // ends there, else more text is needed first.
+    const auto finish = [&](std::size_t at) {
+        if (!atEnd) return ScanResult::NeedMore;
+        *end = at;
+        lastChar = -1;
+        return ScanResult::Game;
+    };
+    // Drops the rest of a line comment or escape line; false when the text runs out.
+    const auto dropLine = [&]() {
+        const void* lineEnd = i < n ? std::memchr(b + i, '\n', n - i) : nullptr;
+        if (lineEnd == nullptr) return false;
+        i = static_cast<std::size_t>(static_cast<const unsigned char*>(lineEnd) - b) + 1;
+        prev = '\n';
+        return true;
+    };
+    // Reads up to the next character that starts a token, as the lexer does between
+    // tokens; -1 when the text runs out first.
+    const auto nextTokenStart = [&]() -> int {
+        for (;;) {
+            if (i >= n) return -1;
+            const unsigned char c = b[i++];
+            if (c == ';' || (c == '%' && IsLineEnd(prev))) {
+                if (!dropLine()) return -1;
+                continue;
+            }
+            prev = c;
+            if (Is(TokenStart, c)) return c;
+        }
+    };
+
+    for (int f = 0; f < HeaderFieldCount; ++f) {
+        fields->text[f] = f == FieldResult ? "*" : "";
+        fields->length[f] = f == FieldResult ? 1 : 0;
+    }
+
+    int c = nextTokenStart();
+    if (c < 0) {
+        if (!atEnd) return ScanResult::NeedMore;
+        lastChar = -1;
+        return ScanResult::NoGame;
+    }
+    if (c != '[') return ScanResult::Unusual;
+
+    // The tag section: pairs of the plain form, blanks only between them.
+    for (;;) {
+        const auto spaces = [&]() {
+            while (i < n && (b[i] == ' ' || b[i] == '\t')) ++i;
+            return i < n;
+        };
+        const ScanResult outOfText = atEnd ? ScanResult::Unusual : ScanResult::NeedMore;
+        if (!spaces()) return outOfText;
+        if (!Is(Symbol, b[i])) return ScanResult::Unusual;
+        const std::size_t nameStart = i;
+        while (i < n && Is(Symbol, b[i])) ++i;
+        const std::size_t nameLength = i - nameStart;
+        if (!spaces()) return outOfText;
+        if (b[i] != '"') return ScanResult::Unusual;
+        const std::size_t valueStart = ++i;
+        while (i < n && b[i] != '"') {
+            if (b[i] == '\\' || b[i] == '\0') return ScanResult::Unusual;
+            ++i;
+        }
+        if (i >= n) return outOfText;
+        const std::size_t valueLength = i - valueStart;
+        ++i;
+        if (!spaces()) return outOfText;
+        if (b[i] != ']') return ScanResult::Unusual;
+        ++i;
+        prev = ']';
+        for (int f = 0; f < HeaderFieldCount; ++f) {
+            const char* tag = HeaderFieldTags[f];
+            if (std::strlen(tag) == nameLength &&
+                std::memcmp(tag, b + nameStart, nameLength) == 0) {
+                fields->text[f] = text + valueStart;
+                fields->length[f] = static_cast<std::uint32_t>(valueLength);
+            }
+        }
+        c = nextTokenStart();
+        if (c < 0) return finish(n);
+        if (c != '[') break;
+    }
+
+    // The movetext, up to the '[' of the next game. Only the characters of the special
+    // class change anything; the rest is passed over in bulk.
+    --i;
+    for (;;) {
+        while (i < n && !Is(Special, b[i])) ++i;
+        if (i >= n) return finish(n);
+        const unsigned char s = b[i];
+        if (s == '[') {
+            *end = i;
+            lastChar = '[';
+            return ScanResult::Game;
+        }
+        if (s == '%' && !(i > 0 && IsLineEnd(b[i - 1]))) {
+            ++i;
+            continue;
+        }
+        ++i;
+        if (s == ';' || s == '%') {
+            if (!dropLine()) return finish(n);
+        } else if (s == '"') {
+            for (;;) {
+                while (i < n && b[i] != '"' && b[i] != '\\') ++i;
+                if (i >= n) return finish(n);
+                if (b[i] == '"') {
+                    ++i;
+                    break;
+                }
+                i += 2;  // a backslash and the character it escapes
+                if (i > n) return finish(n);
+            }
+        } else {
+            // A brace comment: leading blanks and escape lines as the lexer reads them,
+            // then the body up to the '}'.
+            prev = '{';
+            int first = -1;
+            while (i < n) {
+                const unsigned char d = b[i++];
+                if (d == '%' && IsLineEnd(prev)) {
+                    if (!dropLine()) return finish(n);
+                    continue;
+                }
+                prev = d;
+                if (!Is(Blank, d)) {
+                    first = d;
+                    break;
+                }
+            }
+            if (first < 0) return finish(n);
+            if (first != '}') {
+                const void* brace = i < n ? std::memchr(b + i, '}', n - i) : nullptr;
+                if (brace == nullptr) return finish(n);
+                i = static_cast<std::size_t>(static_cast<const unsigned char*>(brace) - b) + 1;
+            }
+        }
+    }
+}
+
+bool CPgnReader::ReadHeadersSlowly(std::FILE* stream, std::int64_t start, std::int64_t* end,
+                                   CHeaderSink& sink, bool* more) {
+    CGame* read = nullptr;
+    if (!ReadHeaders(stream, start, end, &read) || *end <= start) {
+        delete read;
+        return false;
+    }
+    std::unique_ptr<CGame> owned(read);
+    CHeaderFields fields;
+    for (int f = 0; f < HeaderFieldCount; ++f) {
+        const CByteString& value = owned->TagValue(HeaderFieldTags[f]);
+        fields.text[f] = value.c_str();
+        fields.length[f] = value.length;
+    }
+    *more = sink.TakeGame(start, *end, fields);
+    return true;
+}
+
+void CPgnReader::ScanHeaders(std::FILE* stream, std::int64_t start, CHeaderSink& sink) {
+    // Text written to the stream and not yet flushed must reach the file first.
+    const int fd = stream == nullptr ? -1 : ::fileno(stream);
+    if (fd < 0 || start < 0 || (__fpending(stream) > 0 && std::fflush(stream) != 0)) {
+        CGameSource::ScanHeaders(stream, start, sink);
+        return;
+    }
+    std::unique_ptr<char[]> block(new (std::nothrow) char[scanBlock]);
+    if (block == nullptr) {
+        CGameSource::ScanHeaders(stream, start, sink);
+        return;
+    }
+    // block holds the file's bytes from blockOffset; length of them are read.
+    std::int64_t blockOffset = start;
+    std::size_t length = 0;
+    bool atEnd = false;
+    for (;;) {
+        const std::size_t at = static_cast<std::size_t>(start - blockOffset);
+        std::size_t end = 0;
+        CHeaderFields fields;
+        const ScanResult result = ScanGame(block.get() + at, length - at, atEnd, &end, &fields);
+        if (result == ScanResult::NoGame) return;
+        if (result == ScanResult::NeedMore) {
+            if (at == 0 && length == scanBlock) {
+                // A game longer than a block is read the ordinary way.
+                std::int64_t gameEnd = 0;
+                bool more = true;
+                if (!ReadHeadersSlowly(stream, start, &gameEnd, sink, &more) || !more) return;
+                start = gameEnd;
+                blockOffset = start;
+                length = 0;
+                atEnd = false;
+                continue;
+            }
+            // The game's text goes to the front, and the rest of the block is filled.
+            std::memmove(block.get(), block.get() + at, length - at);
+            length -= at;
+            blockOffset = start;
+            while (length < scanBlock) {
+                const ssize_t got = ::pread(fd, block.get() + length, scanBlock - length,
+                                            static_cast<off_t>(blockOffset + length));
+                if (got < 0 && errno == EINTR) continue;
+                if (got <= 0) {
+                    atEnd = true;
+                    break;
+                }
+                length += static_cast<std::size_t>(got);
+            }
+            continue;
+        }
+        if (result == ScanResult::Unusual) {
+            std::int64_t gameEnd = 0;
+            bool more = true;
+            if (!ReadHeadersSlowly(stream, start, &gameEnd, sink, &more) || !more) return;
+            start = gameEnd;
+            // The slow read may have gone past the block; it is read again from there.
+            if (start > blockOffset + static_cast<std::int64_t>(length)) {
+                blockOffset = start;
+                length = 0;
+                atEnd = false;
+            }
+            continue;
+        }
+        const std::int64_t gameEnd = start + static_cast<std::int64_t>(end);
+        if (gameEnd <= start) return;
+        if (!sink.TakeGame(start, gameEnd, fields)) return;
+        start = gameEnd;
+    }
+}
