@@ -86,9 +86,7 @@ class DialogFrame : public QDialog {
     }
     void keyPressEvent(QKeyEvent* event) override {
         if (event->key() == Qt::Key_F1) {
-            Message message;
-            message.kind = MessageKind::Help;
-            owner->Send(message);
+            owner->Send(Message::Help());
             return;
         }
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
@@ -107,13 +105,7 @@ class DialogFrame : public QDialog {
     }
 
   private:
-    void Command(int id) {
-        Message message;
-        message.kind = MessageKind::Command;
-        message.id = id;
-        message.notification = NotifyClicked;
-        owner->Send(message);
-    }
+    void Command(int id) { owner->Send(Message::Command(id)); }
     CDialog* owner;
 };
 
@@ -186,15 +178,16 @@ void CDialog::EndDialog(int code) {
         controls->frame->QDialog::done(code);
 }
 
-int RunDialog(CWindowBase* owner, const DialogTemplate& dialogTemplate, DialogProcedure procedure,
-              void* userData) {
-    if (QCoreApplication::instance() == nullptr) return 0;
-    CDialog dialog;
-    dialog.procedure = procedure;
-    dialog.SetUserData(userData);
-    CWindowBase::Impl* impl = dialog.impl;
-    int zoom = Zoom();
+namespace {
 
+// Sends a control's notification to the dialog procedure.
+auto Notifier(CDialog& dialog, int id, int notification) {
+    return [&dialog, id, notification] { dialog.Send(Message::Command(id, notification)); };
+}
+
+// The client area in framebuffer pixels: the template's size, and for a full-screen dialog at
+// least the visible desktop less the menu bar.
+QSize ClientSizeOf(const DialogTemplate& dialogTemplate) {
     int width = DialogUnitsToPixelsX(dialogTemplate.width);
     int height = DialogUnitsToPixelsY(dialogTemplate.height);
     if ((dialogTemplate.style & DialogFullScreen) != 0) {
@@ -202,13 +195,12 @@ int RunDialog(CWindowBase* owner, const DialogTemplate& dialogTemplate, DialogPr
         width = std::max(width, area.Width());
         height = std::max(height, area.Height() - 26);  // less the menu bar
     }
-    width = std::max(width, 1);
-    height = std::max(height, 1);
+    return QSize(std::max(width, 1), std::max(height, 1));
+}
 
-    auto* frame = new DialogFrame(&dialog, WidgetOf(owner));
-    dialog.controls->frame = frame;
-    impl->topLevel = frame;
-    frame->setWindowTitle(Widen(dialogTemplate.caption));
+// The frame's caption, font and colours.
+void DressFrame(QDialog* frame, const char* caption, int zoom) {
+    frame->setWindowTitle(Widen(caption));
     frame->setModal(true);
     frame->setFont(PlatformFont(DefaultFontPixels * zoom, false));
     QPalette palette = frame->palette();
@@ -218,8 +210,273 @@ int RunDialog(CWindowBase* owner, const DialogTemplate& dialogTemplate, DialogPr
     frame->setStyleSheet(QStringLiteral("QCheckBox::indicator, QRadioButton::indicator "
                                         "{ width: %1px; height: %1px; }")
                              .arg(9 * zoom));
+}
 
-    impl->SetFramebufferSize(width, height);
+// The row of the Help and Done buttons under the client area, when the template asks for one.
+void AddButtonRow(CDialog& dialog, std::uint32_t style, QDialog* frame, QWidget* view,
+                  QVBoxLayout* layout, int zoom) {
+    if ((style & (DialogDoneButton | DialogHelpButton)) == 0) return;
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(4 * zoom, 2 * zoom, 4 * zoom, 2 * zoom);
+    row->addStretch(1);
+    if ((style & DialogHelpButton) != 0) {
+        auto* help = new QPushButton(QStringLiteral("Help"), frame);
+        help->setAutoDefault(false);
+        QObject::connect(help, &QPushButton::clicked, view,
+                         [&dialog] { dialog.Send(Message::Help()); });
+        row->addWidget(help);
+    }
+    if ((style & DialogDoneButton) != 0) {
+        auto* done = new QPushButton(QStringLiteral("Done"), frame);
+        done->setAutoDefault(false);
+        QObject::connect(done, &QPushButton::clicked, view,
+                         Notifier(dialog, CommandOk, NotifyClicked));
+        row->addWidget(done);
+    }
+    layout->addLayout(row);
+}
+
+// --- Controls: one maker for each kind ---------------------------------------------------------
+
+// What a maker needs: the template's control, where the widget goes and what the controls made
+// before it left (the radio group being filled, the group boxes).
+struct ControlContext {
+    CDialog& dialog;
+    const ControlTemplate& control;
+    QString text;
+    QWidget* view;
+    QDialog* frame;
+    CDialog::Controls::Entry& entry;
+    QButtonGroup*& radioGroup;
+    std::vector<QWidget*>& groupBoxes;
+
+    auto Notify(int notification) const { return Notifier(dialog, control.id, notification); }
+};
+
+// Ampersands are shown as they are, never taken as mnemonics.
+QString PlainMnemonics(const QString& text) {
+    return QString(text).replace('&', QStringLiteral("&&"));
+}
+
+QWidget* MakeLabel(ControlContext& c) {
+    auto* label = new QLabel(c.text, c.view);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    Qt::Alignment alignment = (c.control.style & StyleCentre) != 0  ? Qt::AlignHCenter
+                              : (c.control.style & StyleRight) != 0 ? Qt::AlignRight
+                                                                    : Qt::AlignLeft;
+    label->setAlignment(alignment | Qt::AlignTop);
+    return label;
+}
+
+QWidget* MakeButton(ControlContext& c) {
+    auto* button = new QPushButton(PlainMnemonics(c.text), c.view);
+    button->setAutoDefault(false);
+    if (c.control.id == CommandOk) button->setDefault(true);
+    QObject::connect(button, &QPushButton::clicked, c.view, c.Notify(NotifyClicked));
+    return button;
+}
+
+QWidget* MakeCheckBox(ControlContext& c) {
+    auto* box = new CheckBoxControl(PlainMnemonics(c.text), (c.control.style & StyleAutoCheck) != 0,
+                                    c.view);
+    QObject::connect(box, &QCheckBox::clicked, c.view, c.Notify(NotifyClicked));
+    return box;
+}
+
+QWidget* MakeRadioButton(ControlContext& c) {
+    auto* radio = new QRadioButton(PlainMnemonics(c.text), c.view);
+    if (c.radioGroup == nullptr || (c.control.style & StyleGroup) != 0)
+        c.radioGroup = new QButtonGroup(c.view);
+    c.radioGroup->addButton(radio);
+    c.entry.group = c.radioGroup;
+    QObject::connect(radio, &QRadioButton::clicked, c.view, c.Notify(NotifyClicked));
+    return radio;
+}
+
+QWidget* MakeGroupBox(ControlContext& c) {
+    auto* box = new QGroupBox(c.text, c.view);
+    c.groupBoxes.push_back(box);
+    return box;
+}
+
+QWidget* MakeEdit(ControlContext& c) {
+    auto* edit = new QLineEdit(c.view);
+    edit->setText(c.text);
+    edit->setReadOnly((c.control.style & StyleReadOnly) != 0);
+    QObject::connect(edit, &QLineEdit::textChanged, c.view, c.Notify(NotifyChange));
+    return edit;
+}
+
+QWidget* MakeMultiLineText(ControlContext& c) {
+    auto* edit = new QPlainTextEdit(c.view);
+    const bool readOnly = (c.control.style & StyleReadOnly) != 0;
+    edit->setReadOnly(readOnly);
+    edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard |
+                                  (readOnly ? Qt::NoTextInteraction : Qt::TextEditable));
+    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The selection stays visible while another control has the focus.
+    QPalette colours = edit->palette();
+    colours.setColor(QPalette::Inactive, QPalette::Highlight,
+                     colours.color(QPalette::Active, QPalette::Highlight));
+    colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     colours.color(QPalette::Active, QPalette::HighlightedText));
+    edit->setPalette(colours);
+    edit->setPlainText(WidenMultiLine(c.control.text, c.entry.offsets));
+    return edit;
+}
+
+QWidget* MakeCombo(ControlContext& c) {
+    auto* combo = new QComboBox(c.view);
+    bool editable = c.control.kind == ControlKind::ComboEdit;
+    combo->setEditable(editable);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setMaxVisibleItems(std::max(1, (c.control.height - ComboHeightUnits) / 8));
+    QObject::connect(combo, &QComboBox::activated, c.view, c.Notify(NotifySelectionChange));
+    if (editable) {
+        // The edit field would otherwise keep the application's unzoomed font.
+        combo->lineEdit()->setFont(c.frame->font());
+        QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, c.view,
+                         c.Notify(NotifyEditChange));
+        combo->lineEdit()->setText(c.text);
+    }
+    return combo;
+}
+
+struct ControlMaker {
+    ControlKind kind;
+    QWidget* (*make)(ControlContext&);
+};
+constexpr ControlMaker ControlMakers[] = {
+    {ControlKind::Label, &MakeLabel},
+    {ControlKind::Button, &MakeButton},
+    {ControlKind::CheckBox, &MakeCheckBox},
+    {ControlKind::RadioButton, &MakeRadioButton},
+    {ControlKind::GroupBox, &MakeGroupBox},
+    {ControlKind::Edit, &MakeEdit},
+    {ControlKind::MultiLineText, &MakeMultiLineText},
+    {ControlKind::ComboEdit, &MakeCombo},
+    {ControlKind::ComboList, &MakeCombo},
+};
+
+// The template's controls, laid out on the client area at the zoom.
+void MakeControls(CDialog& dialog, CDialog::Controls& controls,
+                  const DialogTemplate& dialogTemplate, QWidget* view, QDialog* frame, int zoom) {
+    QButtonGroup* radioGroup = nullptr;
+    std::vector<QWidget*> groupBoxes;
+    for (int i = 0; i < dialogTemplate.count; ++i) {
+        const ControlTemplate& control = dialogTemplate.controls[i];
+        const ControlMaker* maker = nullptr;
+        for (const ControlMaker& row : ControlMakers)
+            if (row.kind == control.kind) maker = &row;
+        if (maker == nullptr) continue;
+        int unitsHigh = control.height;
+        if (control.kind == ControlKind::ComboEdit || control.kind == ControlKind::ComboList)
+            unitsHigh = std::min(unitsHigh, ComboHeightUnits);
+        QRect geometry(
+            DialogUnitsToPixelsX(control.x) * zoom, DialogUnitsToPixelsY(control.y) * zoom,
+            DialogUnitsToPixelsX(control.width) * zoom, DialogUnitsToPixelsY(unitsHigh) * zoom);
+        CDialog::Controls::Entry entry{control.id, control.kind, control.style,
+                                       nullptr,    {},           nullptr};
+        ControlContext context{dialog, control, Widen(control.text), view,
+                               frame,  entry,   radioGroup,          groupBoxes};
+        entry.widget = maker->make(context);
+        if (entry.widget == nullptr) continue;
+        entry.widget->setGeometry(geometry);
+        if ((control.style & StyleDisabled) != 0) entry.widget->setEnabled(false);
+        controls.entries.push_back(entry);
+    }
+    // Frames lie under the controls they hold.
+    for (QWidget* box : groupBoxes) box->lower();
+}
+
+// --- Focus -------------------------------------------------------------------------------------
+
+// Focus on an edit field or a combo box, and a tap on a multi-line text, reach the procedure
+// as NotifyFocus.
+class FocusWatch : public QObject {
+  public:
+    // Watches the controls of dialog that take focus; the watch lives as long as parent.
+    static void Install(CDialog& dialog, const CDialog::Controls& controls, QObject* parent) {
+        auto* watch = new FocusWatch(&dialog, parent);
+        for (const auto& entry : controls.entries) {
+            QWidget* watched = entry.widget;
+            if (entry.kind == ControlKind::MultiLineText)
+                watched = static_cast<QPlainTextEdit*>(entry.widget)->viewport();
+            else if (entry.kind == ControlKind::ComboEdit)
+                watched = static_cast<QComboBox*>(entry.widget)->lineEdit();
+            else if (entry.kind != ControlKind::Edit && entry.kind != ControlKind::ComboList)
+                continue;
+            watch->watched.push_back({entry.id, entry.kind, watched});
+            watched->installEventFilter(watch);
+        }
+    }
+
+    bool eventFilter(QObject* object, QEvent* event) override {
+        for (const Watched& w : watched) {
+            if (object != w.widget) continue;
+            if (event->type() == QEvent::FocusIn && w.kind != ControlKind::MultiLineText) {
+                Notify(w.id);
+            } else if (event->type() == QEvent::MouseButtonRelease &&
+                       w.kind == ControlKind::MultiLineText) {
+                // After the text has placed its caret and selection.
+                int id = w.id;
+                QTimer::singleShot(0, this, [this, id] { Notify(id); });
+            }
+        }
+        return false;
+    }
+
+  private:
+    struct Watched {
+        int id;
+        ControlKind kind;
+        QWidget* widget;
+    };
+    FocusWatch(CDialog* dialog, QObject* parent) : QObject(parent), dialog(dialog) {}
+    void Notify(int id) { dialog->Send(Message::Command(id, NotifyFocus)); }
+
+    CDialog* dialog;
+    std::vector<Watched> watched;
+};
+
+// --- Full screen -------------------------------------------------------------------------------
+
+// The main window carries the menu bar and the toolbar above the same client area: a
+// full-screen dialog grows to cover it whole, so that no strip of the board or the panel shows
+// below it, and lies over it.
+void FitOverOwner(QDialog* frame, CWindowBase::Impl* impl, const QWidget* ownerWindow, QSize client,
+                  int zoom) {
+    if (ownerWindow == nullptr || !ownerWindow->isVisible()) return;
+    frame->adjustSize();
+    const int missing = ownerWindow->height() - frame->height();
+    if (missing > 0) {
+        impl->SetFramebufferSize(client.width(), client.height() + (missing + zoom - 1) / zoom);
+        frame->adjustSize();
+    }
+    frame->move(ownerWindow->pos());
+}
+
+}  // namespace
+
+int RunDialog(CWindowBase* owner, const DialogTemplate& dialogTemplate, DialogProcedure procedure,
+              void* userData) {
+    if (QCoreApplication::instance() == nullptr) return 0;
+    CDialog dialog;
+    dialog.procedure = procedure;
+    dialog.SetUserData(userData);
+    CWindowBase::Impl* impl = dialog.impl;
+    const int zoom = Zoom();
+    const QSize client = ClientSizeOf(dialogTemplate);
+
+    auto* frame = new DialogFrame(&dialog, WidgetOf(owner));
+    dialog.controls->frame = frame;
+    impl->topLevel = frame;
+    DressFrame(frame, dialogTemplate.caption, zoom);
+
+    impl->SetFramebufferSize(client.width(), client.height());
     auto* view = new FramebufferWidget(&dialog, &impl->surface, frame);
     impl->view = view;
     impl->surface.view = view;
@@ -230,223 +487,19 @@ int RunDialog(CWindowBase* owner, const DialogTemplate& dialogTemplate, DialogPr
     layout->setSpacing(0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(view);
-    if ((dialogTemplate.style & (DialogDoneButton | DialogHelpButton)) != 0) {
-        auto* row = new QHBoxLayout;
-        row->setContentsMargins(4 * zoom, 2 * zoom, 4 * zoom, 2 * zoom);
-        row->addStretch(1);
-        if ((dialogTemplate.style & DialogHelpButton) != 0) {
-            auto* help = new QPushButton(QStringLiteral("Help"), frame);
-            help->setAutoDefault(false);
-            QObject::connect(help, &QPushButton::clicked, view, [&dialog] {
-                Message message;
-                message.kind = MessageKind::Help;
-                dialog.Send(message);
-            });
-            row->addWidget(help);
-        }
-        if ((dialogTemplate.style & DialogDoneButton) != 0) {
-            auto* done = new QPushButton(QStringLiteral("Done"), frame);
-            done->setAutoDefault(false);
-            QObject::connect(done, &QPushButton::clicked, view, [&dialog] {
-                Message message;
-                message.kind = MessageKind::Command;
-                message.id = CommandOk;
-                dialog.Send(message);
-            });
-            row->addWidget(done);
-        }
-        layout->addLayout(row);
-    }
-
-    auto send = [&dialog](int id, int notification) {
-        Message message;
-        message.kind = MessageKind::Command;
-        message.id = id;
-        message.notification = notification;
-        dialog.Send(message);
-    };
-    QButtonGroup* radioGroup = nullptr;
-    std::vector<QWidget*> groupBoxes;
-    for (int i = 0; i < dialogTemplate.count; ++i) {
-        const ControlTemplate& control = dialogTemplate.controls[i];
-        QString text = Widen(control.text);
-        int unitsHigh = control.height;
-        if (control.kind == ControlKind::ComboEdit || control.kind == ControlKind::ComboList)
-            unitsHigh = std::min(unitsHigh, ComboHeightUnits);
-        QRect geometry(
-            DialogUnitsToPixelsX(control.x) * zoom, DialogUnitsToPixelsY(control.y) * zoom,
-            DialogUnitsToPixelsX(control.width) * zoom, DialogUnitsToPixelsY(unitsHigh) * zoom);
-        int id = control.id;
-        CDialog::Controls::Entry entry{id, control.kind, control.style, nullptr, {}, nullptr};
-        switch (control.kind) {
-            case ControlKind::Label: {
-                auto* label = new QLabel(text, view);
-                label->setTextFormat(Qt::PlainText);
-                label->setWordWrap(true);
-                Qt::Alignment alignment = (control.style & StyleCentre) != 0  ? Qt::AlignHCenter
-                                          : (control.style & StyleRight) != 0 ? Qt::AlignRight
-                                                                              : Qt::AlignLeft;
-                label->setAlignment(alignment | Qt::AlignTop);
-                entry.widget = label;
-                break;
-            }
-            case ControlKind::Button: {
-                // Ampersands are shown as they are, never taken as mnemonics.
-                auto* button =
-                    new QPushButton(QString(text).replace('&', QStringLiteral("&&")), view);
-                button->setAutoDefault(false);
-                if (id == CommandOk) button->setDefault(true);
-                QObject::connect(button, &QPushButton::clicked, view,
-                                 [send, id] { send(id, NotifyClicked); });
-                entry.widget = button;
-                break;
-            }
-            case ControlKind::CheckBox: {
-                auto* box = new CheckBoxControl(QString(text).replace('&', QStringLiteral("&&")),
-                                                (control.style & StyleAutoCheck) != 0, view);
-                QObject::connect(box, &QCheckBox::clicked, view,
-                                 [send, id] { send(id, NotifyClicked); });
-                entry.widget = box;
-                break;
-            }
-            case ControlKind::RadioButton: {
-                auto* radio =
-                    new QRadioButton(QString(text).replace('&', QStringLiteral("&&")), view);
-                if (radioGroup == nullptr || (control.style & StyleGroup) != 0)
-                    radioGroup = new QButtonGroup(view);
-                radioGroup->addButton(radio);
-                entry.group = radioGroup;
-                QObject::connect(radio, &QRadioButton::clicked, view,
-                                 [send, id] { send(id, NotifyClicked); });
-                entry.widget = radio;
-                break;
-            }
-            case ControlKind::GroupBox: {
-                auto* box = new QGroupBox(text, view);
-                groupBoxes.push_back(box);
-                entry.widget = box;
-                break;
-            }
-            case ControlKind::Edit: {
-                auto* edit = new QLineEdit(view);
-                edit->setText(text);
-                edit->setReadOnly((control.style & StyleReadOnly) != 0);
-                QObject::connect(edit, &QLineEdit::textChanged, view,
-                                 [send, id] { send(id, NotifyChange); });
-                entry.widget = edit;
-                break;
-            }
-            case ControlKind::MultiLineText: {
-                auto* edit = new QPlainTextEdit(view);
-                edit->setReadOnly((control.style & StyleReadOnly) != 0);
-                edit->setTextInteractionFlags(
-                    Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard |
-                    ((control.style & StyleReadOnly) != 0 ? Qt::NoTextInteraction
-                                                          : Qt::TextEditable));
-                edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-                edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-                edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-                // The selection stays visible while another control has the focus.
-                QPalette colours = edit->palette();
-                colours.setColor(QPalette::Inactive, QPalette::Highlight,
-                                 colours.color(QPalette::Active, QPalette::Highlight));
-                colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                                 colours.color(QPalette::Active, QPalette::HighlightedText));
-                edit->setPalette(colours);
-                edit->setPlainText(WidenMultiLine(control.text, entry.offsets));
-                entry.widget = edit;
-                break;
-            }
-            case ControlKind::ComboEdit:
-            case ControlKind::ComboList: {
-                auto* combo = new QComboBox(view);
-                bool editable = control.kind == ControlKind::ComboEdit;
-                combo->setEditable(editable);
-                combo->setInsertPolicy(QComboBox::NoInsert);
-                combo->setMaxVisibleItems(std::max(1, (control.height - ComboHeightUnits) / 8));
-                QObject::connect(combo, &QComboBox::activated, view,
-                                 [send, id] { send(id, NotifySelectionChange); });
-                if (editable) {
-                    // The edit field would otherwise keep the application's unzoomed font.
-                    combo->lineEdit()->setFont(frame->font());
-                    QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, view,
-                                     [send, id] { send(id, NotifyEditChange); });
-                    combo->lineEdit()->setText(text);
-                }
-                entry.widget = combo;
-                break;
-            }
-        }
-        if (entry.widget == nullptr) continue;
-        entry.widget->setGeometry(geometry);
-        if ((control.style & StyleDisabled) != 0) entry.widget->setEnabled(false);
-        dialog.controls->entries.push_back(entry);
-    }
-    // Frames lie under the controls they hold.
-    for (QWidget* box : groupBoxes) box->lower();
-
-    // Focus and taps reach the procedure as notifications.
-    class FocusWatch : public QObject {
-      public:
-        FocusWatch(CDialog* dialog, QObject* parent) : QObject(parent), dialog(dialog) {}
-        bool eventFilter(QObject* watched, QEvent* event) override {
-            for (const auto& entry : entries) {
-                if (watched != entry.second) continue;
-                if (event->type() == QEvent::FocusIn &&
-                    entry.first.kind != ControlKind::MultiLineText) {
-                    Notify(entry.first.id);
-                } else if (event->type() == QEvent::MouseButtonRelease &&
-                           entry.first.kind == ControlKind::MultiLineText) {
-                    // After the text has placed its caret and selection.
-                    int id = entry.first.id;
-                    QTimer::singleShot(0, this, [this, id] { Notify(id); });
-                }
-            }
-            return false;
-        }
-        void Notify(int id) {
-            Message message;
-            message.kind = MessageKind::Command;
-            message.id = id;
-            message.notification = NotifyFocus;
-            dialog->Send(message);
-        }
-        std::vector<std::pair<CDialog::Controls::Entry, QWidget*>> entries;
-
-      private:
-        CDialog* dialog;
-    };
-    auto* watch = new FocusWatch(&dialog, view);
-    for (const auto& entry : dialog.controls->entries) {
-        QWidget* watched = entry.widget;
-        if (entry.kind == ControlKind::MultiLineText)
-            watched = static_cast<QPlainTextEdit*>(entry.widget)->viewport();
-        else if (entry.kind == ControlKind::ComboEdit)
-            watched = static_cast<QComboBox*>(entry.widget)->lineEdit();
-        else if (entry.kind != ControlKind::Edit && entry.kind != ControlKind::ComboList)
-            continue;
-        watch->entries.emplace_back(entry, watched);
-        watched->installEventFilter(watch);
-    }
+    AddButtonRow(dialog, dialogTemplate.style, frame, view, layout, zoom);
+    MakeControls(dialog, *dialog.controls, dialogTemplate, view, frame, zoom);
+    FocusWatch::Install(dialog, *dialog.controls, view);
 
     Message init;
     init.kind = MessageKind::InitDialog;
     dialog.Send(init);
     // A dialog that shows paints its client area first, as any window that appears.
     dialog.Invalidate(nullptr, false);
-    QWidget* ownerWindow = WidgetOf(owner) != nullptr ? WidgetOf(owner)->window() : nullptr;
-    if ((dialogTemplate.style & DialogFullScreen) != 0 && ownerWindow != nullptr &&
-        ownerWindow->isVisible()) {
-        // The main window carries the menu bar and the toolbar above the same client area:
-        // the dialog grows to cover it whole, so that no strip of the board or the panel
-        // shows below it, and lies over it.
-        frame->adjustSize();
-        const int missing = ownerWindow->height() - frame->height();
-        if (missing > 0) {
-            impl->SetFramebufferSize(width, height + (missing + zoom - 1) / zoom);
-            frame->adjustSize();
-        }
-        frame->move(ownerWindow->pos());
+    if ((dialogTemplate.style & DialogFullScreen) != 0) {
+        QWidget* ownerWidget = WidgetOf(owner);
+        FitOverOwner(frame, impl, ownerWidget != nullptr ? ownerWidget->window() : nullptr, client,
+                     zoom);
     }
     if (!dialog.ended) frame->exec();
     int result = dialog.controls->result;

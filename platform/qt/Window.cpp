@@ -46,9 +46,7 @@ class MainFrame : public QMainWindow {
     }
     void keyPressEvent(QKeyEvent* event) override {
         if (event->key() == Qt::Key_F1) {
-            Message message;
-            message.kind = MessageKind::Help;
-            owner->Send(message);
+            owner->Send(Message::Help());
             return;
         }
         QMainWindow::keyPressEvent(event);
@@ -195,13 +193,8 @@ bool CWindow::CreateMenuBar(const MenuDefinition* menus, int count) {
             // Menu texts are plain: an ampersand is shown, never taken as a mnemonic.
             QAction* action = menu->addAction(Widen(item.text).replace('&', QStringLiteral("&&")));
             int command = item.command;
-            QObject::connect(action, &QAction::triggered, frame->mainFrame, [this, command] {
-                Message message;
-                message.kind = MessageKind::Command;
-                message.id = command;
-                message.notification = NotifyClicked;
-                Send(message);
-            });
+            QObject::connect(action, &QAction::triggered, frame->mainFrame,
+                             [this, command] { Send(Message::Command(command)); });
         }
     }
     return true;
@@ -251,13 +244,8 @@ bool CWindow::CreateToolbar(const CBitmap& strip, int cellWidth, int cellHeight,
         QAction* action = toolbar->addAction(QIcon(pixmap), QString());
         action->setCheckable(buttons[i].checkButton);
         int command = buttons[i].command;
-        QObject::connect(action, &QAction::triggered, frame->mainFrame, [this, command] {
-            Message message;
-            message.kind = MessageKind::Command;
-            message.id = command;
-            message.notification = NotifyClicked;
-            Send(message);
-        });
+        QObject::connect(action, &QAction::triggered, frame->mainFrame,
+                         [this, command] { Send(Message::Command(command)); });
         if (QWidget* widget = toolbar->widgetForAction(action)) widget->setFocusPolicy(Qt::NoFocus);
         frame->buttons.emplace_back(command, action);
     }
@@ -301,11 +289,7 @@ bool CWindow::SetAccelerators(const Accelerator* table, int count) {
             shortcut->setAutoRepeat(true);
             int command = table[i].command;
             QObject::connect(shortcut, &QShortcut::activated, frame->mainFrame, [this, command] {
-                Message message;
-                message.kind = MessageKind::Command;
-                message.id = command;
-                message.notification = NotifyAccelerator;
-                Send(message);
+                Send(Message::Command(command, NotifyAccelerator));
             });
             frame->shortcuts.push_back(shortcut);
         }

@@ -40,6 +40,21 @@ inline constexpr int CommandOk = 1;
 inline constexpr int CommandCancel = 2;
 
 struct Message {
+    // A command from a menu, the toolbar, a key or a control.
+    static Message Command(int id, int notification = NotifyClicked) {
+        Message message;
+        message.kind = MessageKind::Command;
+        message.id = id;
+        message.notification = notification;
+        return message;
+    }
+    // The help key or a help button.
+    static Message Help() {
+        Message message;
+        message.kind = MessageKind::Help;
+        return message;
+    }
+
     MessageKind kind = MessageKind::Command;
     int id = 0;
     int notification = 0;

@@ -42,11 +42,7 @@ class CRecordingView final : public CSilentControllerView {
 
 // What the user does, as the platform reports it.
 inline void Command(CDialog& dialog, int id, int notification = NotifyClicked) {
-    Message message;
-    message.kind = MessageKind::Command;
-    message.id = id;
-    message.notification = notification;
-    dialog.Send(message);
+    dialog.Send(Message::Command(id, notification));
 }
 inline void Choose(CDialog& dialog, int id, const char* entry) {
     int index = -1;
@@ -69,9 +65,7 @@ inline void Timer(CDialog& dialog, int id) {
     dialog.Send(message);
 }
 inline void Help(CDialog& dialog) {
-    Message message;
-    message.kind = MessageKind::Help;
-    dialog.Send(message);
+    dialog.Send(Message::Help());
 }
 inline std::vector<std::string> Entries(const CDialog& dialog, int id) {
     std::vector<std::string> entries;

@@ -87,12 +87,7 @@ class ProgramFixture : public TempHomeTest {
 
     CWindow& Window() { return *MainWindow()->Window(); }
 
-    void SendCommand(int command) {
-        Message message;
-        message.kind = MessageKind::Command;
-        message.id = command;
-        Window().Send(message);
-    }
+    void SendCommand(int command) { Window().Send(Message::Command(command)); }
 
     void Stylus(MessageKind kind, int x, int y) {
         Message message;
