@@ -153,6 +153,9 @@ TEST(DialogTest, TemplateBuildsControlsThatAreDrivenById) {
         ASSERT_NE(text, nullptr);
         QTest::mouseClick(text->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
         QTest::qWait(20);
+        // The dialog's 10 ms timer has ticked at least once before Done, however busy the
+        // machine is.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return run.timerTicks > 0; }, 5000));
         QTest::keyClick(frame, Qt::Key_Return);
     });
     int code = RunDialog(
