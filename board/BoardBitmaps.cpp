@@ -1,21 +1,21 @@
 #include "board/BoardBitmaps.h"
 
-#include <cstdio>
-
-#include "base/ByteString.h"
-
-bool LoadBoardBitmap(CBitmap& bitmap, const char* folder, int id) {
-    char name[24];
-    std::snprintf(name, sizeof name, "/%d.png", id);
-    CByteString path(folder != nullptr ? folder : "");
-    path += name;
-    return bitmap.LoadFile(path.c_str());
+bool LoadBoardBitmap(CBitmap& bitmap, const char* folder, int id, double scale) {
+    return bitmap.LoadPicture(folder != nullptr ? folder : "", id, scale);
 }
 
-bool CBoardBitmaps::Load(const char* folder, int squareId, int smallPiecesId, int largePiecesId) {
-    bool ok = LoadBoardBitmap(squares, folder, squareId);
-    ok = LoadBoardBitmap(smallPieces, folder, smallPiecesId) && ok;
-    ok = LoadBoardBitmap(largePieces, folder, largePiecesId) && ok;
+bool CBoardBitmaps::Load(const char* pictureFolder, int squareBitmap, int smallPiecesBitmap,
+                         int largePiecesBitmap, double newScale) {
+    folder = pictureFolder != nullptr ? pictureFolder : "";
+    squareId = squareBitmap;
+    smallPiecesId = smallPiecesBitmap;
+    largePiecesId = largePiecesBitmap;
+    bool rescaled = !loaded || newScale != scale;
+    scale = newScale;
+    loaded = true;
+    bool ok = LoadBoardBitmap(squares, folder.c_str(), squareId, scale);
+    ok = LoadBoardBitmap(smallPieces, folder.c_str(), smallPiecesId, scale) && ok;
+    ok = LoadBoardBitmap(largePieces, folder.c_str(), largePiecesId, scale) && ok;
     struct Strip {
         CBitmap* bitmap;
         int id;
@@ -25,7 +25,15 @@ bool CBoardBitmaps::Load(const char* folder, int squareId, int smallPiecesId, in
         {&topStrip, TopStripBitmap},     {&topStripFlipped, TopStripFlippedBitmap},
         {&rightStrip, RightStripBitmap}, {&bottomStrip, BottomStripBitmap},
     };
+    // The strips never change with the options: read once per scale.
     for (const Strip& strip : strips)
-        if (!strip.bitmap->IsValid()) ok = LoadBoardBitmap(*strip.bitmap, folder, strip.id) && ok;
+        if (rescaled || !strip.bitmap->IsValid())
+            ok = LoadBoardBitmap(*strip.bitmap, folder.c_str(), strip.id, scale) && ok;
     return ok;
+}
+
+void CBoardBitmaps::PrepareFor(double newScale) {
+    if (!loaded || newScale == scale) return;
+    CByteString pictureFolder = folder;
+    Load(pictureFolder.c_str(), squareId, smallPiecesId, largePiecesId, newScale);
 }

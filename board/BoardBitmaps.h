@@ -1,10 +1,13 @@
 #pragma once
 
+#include "base/ByteString.h"
 #include "platform/ui/Bitmap.h"
 
 // The board's pictures are numbered; picture N is the file N.png of the bitmap folder (the
-// program folder's "bitmaps").
-bool LoadBoardBitmap(CBitmap& bitmap, const char* folder, int id);
+// program folder's "bitmaps"), prepared for drawing at a scale (device pixels per logical
+// pixel, the Scale of the context drawn on): at scale 1 the file itself, at other scales drawn
+// at the device size (CBitmap::LoadPicture).
+bool LoadBoardBitmap(CBitmap& bitmap, const char* folder, int id, double scale = 1.0);
 
 // Bitmap numbers of the coordinate and border strips of the 24-pixel board.
 enum BoardStripBitmap : int {
@@ -17,14 +20,26 @@ enum BoardStripBitmap : int {
 };
 
 // The pictures the board view draws from: the square colours, the piece strips for both cell
-// sizes and the four strips that frame the small board.
+// sizes and the four strips that frame the small board, all at one scale.
 struct CBoardBitmaps {
     CBitmap squares;      // light square at x 0, dark square at x 30
     CBitmap largePieces;  // 30-pixel cells
     CBitmap smallPieces;  // 24-pixel cells
     CBitmap leftStrip, leftStripFlipped, topStrip, topStripFlipped, rightStrip, bottomStrip;
 
-    // Loads the three chosen pictures (and the strips, once); true when all could be read.
-    // A picture that fails to load stays empty, and what would come from it is not drawn.
-    bool Load(const char* folder, int squareId, int smallPiecesId, int largePiecesId);
+    // Loads the three chosen pictures and the strips at the scale; true when all could be
+    // read. A picture that fails to load stays empty, and what would come from it is not
+    // drawn.
+    bool Load(const char* folder, int squareId, int smallPiecesId, int largePiecesId,
+              double scale = 1.0);
+    // Prepares the same pictures again when the scale differs from theirs (a window whose
+    // scale changed); nothing before the first Load.
+    void PrepareFor(double newScale);
+    double Scale() const { return scale; }
+
+  private:
+    CByteString folder;
+    int squareId = 0, smallPiecesId = 0, largePiecesId = 0;
+    double scale = 1.0;
+    bool loaded = false;
 };

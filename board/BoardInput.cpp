@@ -129,6 +129,7 @@ void CBoardView::MoveSprite(int phase, std::uint8_t piece, Point point) {
         spriteBusy = false;
         return;
     }
+    bitmaps.PrepareFor(screen.Scale());
     const int size = state.squareSize;
     const int x0 = state.boardRect.left;
     const int y0 = state.boardRect.top;
@@ -142,7 +143,8 @@ void CBoardView::MoveSprite(int phase, std::uint8_t piece, Point point) {
         state.dragPiece = piece;
         state.dragOrigin =
             SquareFromPoint(point.x, point.y, x0, y0, size, state.options.boardFlipped);
-        spriteBackground.Create(8 * size, 8 * size);
+        // At the screen's scale, so that the board goes back and forth unchanged.
+        spriteBackground.Create(8 * size, 8 * size, White, screen.Scale());
         CDeviceContext background(spriteBackground);
         background.Copy(0, 0, 8 * size, 8 * size, screen, x0, y0);
         // The origin square as it looks without its piece.
@@ -160,7 +162,7 @@ void CBoardView::MoveSprite(int phase, std::uint8_t piece, Point point) {
         // Compose the piece into the background, show the union of old and new places in
         // one transfer, and take the piece out again.
         CBitmap saved;
-        saved.Create(size, size);
+        saved.Create(size, size, White, screen.Scale());
         CDeviceContext savedDc(saved);
         savedDc.Copy(0, 0, size, size, background, p.x - x0, p.y - y0);
         int cell = PieceStripIndex(piece);

@@ -49,7 +49,9 @@ void CBoardView::SetProgramFolder(const char* folder) {
 }
 
 bool CBoardView::LoadBitmaps(int squareId, int smallPiecesId, int largePiecesId) {
-    return bitmaps.Load(bitmapFolder.c_str(), squareId, smallPiecesId, largePiecesId);
+    // At the scale last drawn at; drawing at another one prepares them again.
+    return bitmaps.Load(bitmapFolder.c_str(), squareId, smallPiecesId, largePiecesId,
+                        bitmaps.Scale());
 }
 
 bool CBoardView::LoadBitmaps() {
@@ -90,6 +92,7 @@ void CBoardView::PaintBoard(CDeviceContext& dc, int x0, int y0, int right, int b
                             const Rect& clip) {
     if (size != 24 && size != 30) return;
     if ((bottom - y0) / 8 < size || (right - x0) / 8 < size) return;
+    bitmaps.PrepareFor(dc.Scale());
     const CBitmap& pieces = size == 30 ? bitmaps.largePieces : bitmaps.smallPieces;
     for (int square = 0; square <= 0x77; ++square) {
         if (!IsOnBoard(square)) continue;
@@ -111,6 +114,7 @@ void CBoardView::PaintBoard(CDeviceContext& dc, int x0, int y0, int right, int b
 
 void CBoardView::DrawCoordinates(CDeviceContext& dc, int size, bool flipped) {
     if (size != 24) return;
+    bitmaps.PrepareFor(dc.Scale());
     dc.Copy(0, 0, 16, 212, flipped ? bitmaps.leftStripFlipped : bitmaps.leftStrip, 0, 0);
     dc.Copy(208, 0, 8, 212, bitmaps.rightStrip, 0, 0);
     dc.Copy(16, 0, 192, 14, flipped ? bitmaps.topStripFlipped : bitmaps.topStrip, 0, 0);
@@ -172,6 +176,7 @@ void CBoardView::RedrawSquareNow(std::uint8_t square) {
     if (!IsOnBoard(square) || window == nullptr) return;
     CDeviceContext dc = window->DeviceContext();
     if (!dc.IsValid()) return;
+    bitmaps.PrepareFor(dc.Scale());
     int size = state.squareSize;
     const CBitmap& pieces = size == 24 ? bitmaps.smallPieces : bitmaps.largePieces;
     DrawSquare(dc, BoardSquareRect(square), square, state.gamePosition->board[square], pieces,

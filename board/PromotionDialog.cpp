@@ -19,6 +19,7 @@ struct PromotionRun {
     std::uint8_t sideToMove = 0;
     std::uint8_t piece = WhiteQueen;
     CBitmap strip;
+    const char* bitmapFolder = nullptr;
     const char* helpViewer = nullptr;
 };
 
@@ -28,6 +29,10 @@ std::intptr_t PromotionProcedure(CDialog& dialog, const Message& message) {
         case MessageKind::InitDialog:
             return 1;
         case MessageKind::Paint:
+            // The pieces at the dialog's own scale.
+            if (run->strip.Scale() != message.context->Scale())
+                LoadBoardBitmap(run->strip, run->bitmapFolder, PromotionPiecesBitmapId,
+                                message.context->Scale());
             PaintPromotionPieces(*message.context, dialog.ClientRect(), run->strip,
                                  run->sideToMove);
             return 0;
@@ -109,6 +114,7 @@ std::uint8_t RunPromotionDialog(CWindowBase* owner, std::uint8_t sideToMove,
     run.sideToMove = sideToMove;
     run.piece = QueenOf(sideToMove);
     run.helpViewer = helpViewer;
+    run.bitmapFolder = bitmapFolder;
     LoadBoardBitmap(run.strip, bitmapFolder, PromotionPiecesBitmapId);
     RunDialog(owner, PromotionTemplate, PromotionProcedure, &run);
     return run.piece;

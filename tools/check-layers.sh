@@ -37,7 +37,7 @@ layer board controller platform/ui
 layer dialogs board
 layer window dialogs
 layer plugins engine
-layer tools database engine plugins
+layer tools database engine plugins platform/qt
 
 folder_of() {
     case $1 in

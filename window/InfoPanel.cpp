@@ -170,7 +170,8 @@ void PaintPanel(CDeviceContext& dc) {
     const int h = panel.Height();
     if (w <= 0 || h <= 0) return;
     CBitmap bitmap;
-    if (!bitmap.Create(w, h, White)) return;
+    // At the window's scale, so that the text is drawn at the size it is seen.
+    if (!bitmap.Create(w, h, White, dc.Scale())) return;
     CDeviceContext offscreen(bitmap);
     offscreen.SelectPen(Pen{White, 1, Pen::Style::Solid});
     offscreen.SelectBrush(Brush{White, Brush::Style::Solid});

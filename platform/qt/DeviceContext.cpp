@@ -24,10 +24,13 @@ QColor ToQColor(Colour c) {
 CDeviceContext::CDeviceContext(CBitmap& bitmap) : surface(bitmap.Surface()) {}
 
 int CDeviceContext::Width() const {
-    return surface != nullptr ? surface->image.width() : 0;
+    return surface != nullptr ? surface->width : 0;
 }
 int CDeviceContext::Height() const {
-    return surface != nullptr ? surface->image.height() : 0;
+    return surface != nullptr ? surface->height : 0;
+}
+double CDeviceContext::Scale() const {
+    return surface != nullptr ? surface->scale : 1.0;
 }
 
 Pen CDeviceContext::SelectPen(const Pen& newPen) {
@@ -77,12 +80,15 @@ void CDeviceContext::FillRect(const Rect& rect, Colour colour) {
     if (surface == nullptr) return;
     Rect r = IntersectRect(rect, Clip());
     if (r.IsEmpty()) return;
+    QRect device = ToDeviceRect(r.left, r.top, r.right, r.bottom, surface->scale)
+                       .intersected(surface->image.rect());
+    if (device.isEmpty()) return;
     QRgb value = 0xFF000000u | colour;
-    for (int y = r.top; y < r.bottom; ++y) {
+    for (int y = device.top(); y <= device.bottom(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(surface->image.scanLine(y));
-        std::fill(line + r.left, line + r.right, value);
+        std::fill(line + device.left(), line + device.right() + 1, value);
     }
-    surface->Changed(showAtOnce, ToQRect(r));
+    surface->Changed(showAtOnce, device);
 }
 
 void CDeviceContext::Rectangle(const Rect& rect) {
@@ -98,11 +104,26 @@ void CDeviceContext::Rectangle(const Rect& rect) {
 
 namespace {
 
-// A painter on the surface with the context's clip, without antialiasing, so that shapes land
-// on whole pixels like the handheld's.
-void PreparePainter(QPainter& painter, const Rect& clip) {
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setClipRect(ToQRect(clip));
+QRect DeviceOf(const Rect& r, double scale) {
+    return ToDeviceRect(r.left, r.top, r.right, r.bottom, scale);
+}
+
+// A painter on the surface with the context's clip. At scale 1 without antialiasing, so that
+// shapes land on whole pixels like the handheld's; at other scales antialiased, in logical
+// coordinates. For pens and polygons a logical point names a pixel, whose centre lies half a
+// unit further: withPixelCentres moves the drawing there, so that a 1-unit line on a pixel
+// covers that pixel's device area exactly.
+void PreparePainter(QPainter& painter, const Rect& clip, double scale, bool withPixelCentres) {
+    if (scale == 1.0) {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setClipRect(ToQRect(clip));
+        return;
+    }
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setClipRect(DeviceOf(clip, scale));
+    painter.scale(scale, scale);
+    if (withPixelCentres) painter.translate(0.5, 0.5);
 }
 
 QPen ToQPen(const Pen& pen) {
@@ -115,7 +136,8 @@ QPen ToQPen(const Pen& pen) {
     return result;
 }
 
-QRect BoundsOf(const Point* points, int count, int penWidth) {
+// The device pixels that drawing through the points may touch.
+QRect BoundsOf(const Point* points, int count, int penWidth, double scale) {
     int left = points[0].x, right = points[0].x, top = points[0].y, bottom = points[0].y;
     for (int i = 1; i < count; ++i) {
         left = std::min(left, points[i].x);
@@ -124,7 +146,8 @@ QRect BoundsOf(const Point* points, int count, int penWidth) {
         bottom = std::max(bottom, points[i].y);
     }
     int margin = penWidth + 1;
-    return QRect(QPoint(left - margin, top - margin), QPoint(right + margin, bottom + margin));
+    return ToDeviceRect(left - margin, top - margin, right + margin + 1, bottom + margin + 1,
+                        scale);
 }
 
 }  // namespace
@@ -135,30 +158,47 @@ void CDeviceContext::Polygon(const Point* points, int count) {
     for (int i = 0; i < count; ++i) polygon << QPoint(points[i].x, points[i].y);
     {
         QPainter painter(&surface->image);
-        PreparePainter(painter, Clip());
+        PreparePainter(painter, Clip(), surface->scale, true);
         painter.setPen(ToQPen(pen));
         painter.setBrush(brush.style == Brush::Style::Solid ? QBrush(ToQColor(brush.colour))
                                                             : QBrush(Qt::NoBrush));
         painter.drawPolygon(polygon, Qt::OddEvenFill);
     }
-    surface->Changed(showAtOnce, BoundsOf(points, count, pen.width));
+    surface->Changed(showAtOnce, BoundsOf(points, count, pen.width, surface->scale));
 }
 
 void CDeviceContext::Polyline(const Point* points, int count) {
     if (surface == nullptr || points == nullptr || count < 1) return;
     if (pen.style != Pen::Style::Solid) return;
+    if (surface->scale != 1.0 && pen.width <= 1) {
+        // Thin lines along the axes cover whole logical pixels, as at scale 1, so that a frame
+        // on a square's edge lands on the square's own device pixels, crisp at any scale.
+        bool straight = true;
+        for (int i = 1; i < count && straight; ++i)
+            straight = points[i].x == points[i - 1].x || points[i].y == points[i - 1].y;
+        if (straight) {
+            for (int i = 0; i < std::max(count - 1, 1); ++i) {
+                const Point& a = points[i];
+                const Point& b = points[count > 1 ? i + 1 : i];
+                FillRect(Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
+                              std::max(a.y, b.y) + 1},
+                         pen.colour);
+            }
+            return;
+        }
+    }
     QPolygon polygon;
     for (int i = 0; i < count; ++i) polygon << QPoint(points[i].x, points[i].y);
     {
         QPainter painter(&surface->image);
-        PreparePainter(painter, Clip());
+        PreparePainter(painter, Clip(), surface->scale, true);
         painter.setPen(ToQPen(pen));
         if (count == 1)
             painter.drawPoint(polygon[0]);
         else
             painter.drawPolyline(polygon);
     }
-    surface->Changed(showAtOnce, BoundsOf(points, count, pen.width));
+    surface->Changed(showAtOnce, BoundsOf(points, count, pen.width, surface->scale));
 }
 
 void CDeviceContext::DrawText(const char* text, const Rect& rect, unsigned flags) {
@@ -177,7 +217,7 @@ void CDeviceContext::DrawText(const char* text, const Rect& rect, unsigned flags
         QPainter painter(&surface->image);
         Rect clipRect = (flags & TextNoClip) != 0 ? Clip() : IntersectRect(Clip(), rect);
         if (clipRect.IsEmpty()) return;
-        PreparePainter(painter, clipRect);
+        PreparePainter(painter, clipRect, surface->scale, false);
         painter.setFont(PlatformFont(fontPixels > 0 ? fontPixels : DefaultFontPixels, fontBold));
         painter.setPen(ToQColor(textColour));
         if (textOpaque) {
@@ -186,7 +226,10 @@ void CDeviceContext::DrawText(const char* text, const Rect& rect, unsigned flags
         }
         painter.drawText(area, alignment, wide, &drawn);
     }
-    surface->Changed(showAtOnce, (flags & TextNoClip) != 0 ? drawn.united(area) : area);
+    QRect changed = (flags & TextNoClip) != 0 ? drawn.united(area) : area;
+    surface->Changed(showAtOnce, DeviceOf(Rect{changed.left(), changed.top(), changed.right() + 1,
+                                               changed.bottom() + 1},
+                                          surface->scale));
 }
 
 Point CDeviceContext::MeasureText(const char* text) const {
@@ -197,8 +240,9 @@ Point CDeviceContext::MeasureText(const char* text) const {
 
 namespace {
 
-// Clips a transfer to the target's clip and both surfaces; false when nothing is left.
-bool ClipTransfer(const Rect& clip, const QImage& source, int& x, int& y, int& width, int& height,
+// Clips a transfer, in device pixels, to the target's clip and both surfaces; false when
+// nothing is left.
+bool ClipTransfer(const QRect& clip, const QImage& source, int& x, int& y, int& width, int& height,
                   int& sourceX, int& sourceY) {
     if (width <= 0 || height <= 0) return false;
     // Into the source first.
@@ -215,21 +259,67 @@ bool ClipTransfer(const Rect& clip, const QImage& source, int& x, int& y, int& w
     width = std::min(width, source.width() - sourceX);
     height = std::min(height, source.height() - sourceY);
     // Then into the target's clip.
-    if (x < clip.left) {
-        int d = clip.left - x;
+    if (x < clip.left()) {
+        int d = clip.left() - x;
         x += d;
         sourceX += d;
         width -= d;
     }
-    if (y < clip.top) {
-        int d = clip.top - y;
+    if (y < clip.top()) {
+        int d = clip.top() - y;
         y += d;
         sourceY += d;
         height -= d;
     }
-    width = std::min(width, clip.right - x);
-    height = std::min(height, clip.bottom - y);
+    width = std::min(width, clip.right() + 1 - x);
+    height = std::min(height, clip.bottom() + 1 - y);
     return width > 0 && height > 0;
+}
+
+// A transfer in device pixels: the target rectangle of the logical one, and the source's
+// device point of the logical source point. Both surfaces have one scale.
+struct DeviceTransfer {
+    int x, y, width, height, sourceX, sourceY;
+};
+
+DeviceTransfer ToDeviceTransfer(double scale, int x, int y, int width, int height, int sourceX,
+                                int sourceY) {
+    QRect target = ToDeviceRect(x, y, x + width, y + height, scale);
+    return DeviceTransfer{target.x(),
+                          target.y(),
+                          target.width(),
+                          target.height(),
+                          ToDevice(sourceX, scale),
+                          ToDevice(sourceY, scale)};
+}
+
+// Whether one scale is a whole multiple of the other, so that pixels can be repeated.
+bool WholeRatio(double ratio) {
+    return ratio >= 1.0 && std::abs(ratio - std::round(ratio)) < 1e-9;
+}
+
+// The part of a source of another scale, brought to the target's device size: by repeating
+// pixels at a whole ratio (colours stay exact, so the key survives), smoothly otherwise. With
+// keyed, the key colour becomes transparent first, so that smoothing never spreads it.
+QImage ScaledPart(const PlatformSurface& source, int sourceX, int sourceY, int width, int height,
+                  const QSize& deviceSize, bool keyed) {
+    QRect part = ToDeviceRect(sourceX, sourceY, sourceX + width, sourceY + height, source.scale)
+                     .intersected(source.image.rect());
+    if (part.isEmpty() || deviceSize.isEmpty()) return QImage();
+    QImage piece = source.image.copy(part);
+    double ratio = static_cast<double>(deviceSize.width()) / part.width();
+    if (WholeRatio(ratio) && WholeRatio(static_cast<double>(deviceSize.height()) / part.height()))
+        return piece.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (keyed) {
+        piece = piece.convertToFormat(QImage::Format_ARGB32);
+        for (int row = 0; row < piece.height(); ++row) {
+            auto* line = reinterpret_cast<QRgb*>(piece.scanLine(row));
+            for (int column = 0; column < piece.width(); ++column)
+                if ((line[column] & 0xFFFFFFu) == TransparentColour) line[column] = 0;
+        }
+    }
+    return piece.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(keyed ? QImage::Format_ARGB32 : SurfaceFormat());
 }
 
 }  // namespace
@@ -237,22 +327,40 @@ bool ClipTransfer(const Rect& clip, const QImage& source, int& x, int& y, int& w
 void CDeviceContext::Copy(int x, int y, int width, int height, const CDeviceContext& source,
                           int sourceX, int sourceY) {
     if (surface == nullptr || source.surface == nullptr) return;
+    if (width <= 0 || height <= 0) return;
     const QImage& from = source.surface->image;
-    if (!ClipTransfer(Clip(), from, x, y, width, height, sourceX, sourceY)) return;
     QImage& to = surface->image;
+    QRect clip = DeviceOf(Clip(), surface->scale);
+    if (source.surface->scale != surface->scale) {
+        QRect target = DeviceOf(Rect{x, y, x + width, y + height}, surface->scale);
+        QImage part =
+            ScaledPart(*source.surface, sourceX, sourceY, width, height, target.size(), false);
+        if (part.isNull()) return;
+        int px = 0, py = 0, tx = target.x(), ty = target.y(), w = part.width(), h = part.height();
+        if (!ClipTransfer(clip, part, tx, ty, w, h, px, py)) return;
+        for (int row = 0; row < h; ++row)
+            std::memcpy(reinterpret_cast<QRgb*>(to.scanLine(ty + row)) + tx,
+                        reinterpret_cast<const QRgb*>(part.constScanLine(py + row)) + px,
+                        static_cast<std::size_t>(w) * sizeof(QRgb));
+        surface->Changed(showAtOnce, QRect(tx, ty, w, h));
+        return;
+    }
+    DeviceTransfer t = ToDeviceTransfer(surface->scale, x, y, width, height, sourceX, sourceY);
+    if (!ClipTransfer(clip, from, t.x, t.y, t.width, t.height, t.sourceX, t.sourceY)) return;
     if (&from == &to) {
         // Overlapping areas of one surface: take a copy of the source part first.
-        QImage part = from.copy(sourceX, sourceY, width, height);
-        for (int row = 0; row < height; ++row)
-            std::memcpy(reinterpret_cast<QRgb*>(to.scanLine(y + row)) + x, part.constScanLine(row),
-                        static_cast<std::size_t>(width) * sizeof(QRgb));
+        QImage part = from.copy(t.sourceX, t.sourceY, t.width, t.height);
+        for (int row = 0; row < t.height; ++row)
+            std::memcpy(reinterpret_cast<QRgb*>(to.scanLine(t.y + row)) + t.x,
+                        part.constScanLine(row), static_cast<std::size_t>(t.width) * sizeof(QRgb));
     } else {
-        for (int row = 0; row < height; ++row)
-            std::memcpy(reinterpret_cast<QRgb*>(to.scanLine(y + row)) + x,
-                        reinterpret_cast<const QRgb*>(from.constScanLine(sourceY + row)) + sourceX,
-                        static_cast<std::size_t>(width) * sizeof(QRgb));
+        for (int row = 0; row < t.height; ++row)
+            std::memcpy(
+                reinterpret_cast<QRgb*>(to.scanLine(t.y + row)) + t.x,
+                reinterpret_cast<const QRgb*>(from.constScanLine(t.sourceY + row)) + t.sourceX,
+                static_cast<std::size_t>(t.width) * sizeof(QRgb));
     }
-    surface->Changed(showAtOnce, QRect(x, y, width, height));
+    surface->Changed(showAtOnce, QRect(t.x, t.y, t.width, t.height));
 }
 
 void CDeviceContext::Copy(int x, int y, int width, int height, const CBitmap& source, int sourceX,
@@ -260,24 +368,83 @@ void CDeviceContext::Copy(int x, int y, int width, int height, const CBitmap& so
     Copy(x, y, width, height, CDeviceContext(source.Surface()), sourceX, sourceY);
 }
 
+namespace {
+
+// Blends a source pixel over a target pixel by the source's alpha (0..255).
+QRgb Blend(QRgb over, QRgb under, int alpha) {
+    int keep = 255 - alpha;
+    auto mix = [&](int a, int b) { return (a * alpha + b * keep + 127) / 255; };
+    return qRgb(mix(qRed(over), qRed(under)), mix(qGreen(over), qGreen(under)),
+                mix(qBlue(over), qBlue(under)));
+}
+
+}  // namespace
+
 void CDeviceContext::CopyTransparent(int x, int y, int width, int height, const CBitmap& source,
                                      int sourceX, int sourceY) {
-    if (surface == nullptr || source.Surface() == nullptr) return;
-    const QImage& from = source.Surface()->image;
-    if (!ClipTransfer(Clip(), from, x, y, width, height, sourceX, sourceY)) return;
+    const PlatformSurface* from = source.Surface();
+    if (surface == nullptr || from == nullptr || width <= 0 || height <= 0) return;
     QImage& to = surface->image;
-    // A copy guards against a bitmap drawn transparently onto itself.
-    QImage part = from.copy(sourceX, sourceY, width, height);
-    for (int row = 0; row < height; ++row) {
-        const auto* in = reinterpret_cast<const QRgb*>(part.constScanLine(row));
-        auto* out = reinterpret_cast<QRgb*>(to.scanLine(y + row)) + x;
-        for (int column = 0; column < width; ++column)
-            if ((in[column] & 0xFFFFFFu) != TransparentColour) out[column] = in[column];
+    QRect clip = DeviceOf(Clip(), surface->scale);
+    if (from->scale != surface->scale) {
+        QRect target = DeviceOf(Rect{x, y, x + width, y + height}, surface->scale);
+        QImage part = ScaledPart(*from, sourceX, sourceY, width, height, target.size(), true);
+        if (part.isNull()) return;
+        int px = 0, py = 0, tx = target.x(), ty = target.y(), w = part.width(), h = part.height();
+        if (!ClipTransfer(clip, part, tx, ty, w, h, px, py)) return;
+        bool withAlpha = part.hasAlphaChannel();
+        for (int row = 0; row < h; ++row) {
+            const auto* in = reinterpret_cast<const QRgb*>(part.constScanLine(py + row)) + px;
+            auto* out = reinterpret_cast<QRgb*>(to.scanLine(ty + row)) + tx;
+            for (int column = 0; column < w; ++column) {
+                QRgb p = in[column];
+                if (withAlpha) {
+                    int a = qAlpha(p);
+                    if (a == 0) continue;
+                    out[column] = 0xFF000000u | Blend(p, out[column], a);
+                } else if ((p & 0xFFFFFFu) != TransparentColour) {
+                    out[column] = p;
+                }
+            }
+        }
+        surface->Changed(showAtOnce, QRect(tx, ty, w, h));
+        return;
     }
-    surface->Changed(showAtOnce, QRect(x, y, width, height));
+    DeviceTransfer t = ToDeviceTransfer(surface->scale, x, y, width, height, sourceX, sourceY);
+    if (!ClipTransfer(clip, from->image, t.x, t.y, t.width, t.height, t.sourceX, t.sourceY)) return;
+    // A copy guards against a bitmap drawn transparently onto itself.
+    QImage part = from->image.copy(t.sourceX, t.sourceY, t.width, t.height);
+    // Soft edges only above scale 1: there the handheld's hard colour-key edges would be all
+    // there is between a piece and its square.
+    bool soft = surface->scale > 1.0 && !from->alpha.empty();
+    std::size_t stride = static_cast<std::size_t>(from->image.width());
+    for (int row = 0; row < t.height; ++row) {
+        const auto* in = reinterpret_cast<const QRgb*>(part.constScanLine(row));
+        auto* out = reinterpret_cast<QRgb*>(to.scanLine(t.y + row)) + t.x;
+        const std::uint8_t* alpha = soft ? from->alpha.data() +
+                                               static_cast<std::size_t>(t.sourceY + row) * stride +
+                                               static_cast<std::size_t>(t.sourceX)
+                                         : nullptr;
+        for (int column = 0; column < t.width; ++column) {
+            if ((in[column] & 0xFFFFFFu) == TransparentColour) continue;
+            if (alpha != nullptr && alpha[column] != 255)
+                out[column] = 0xFF000000u | Blend(in[column], out[column], alpha[column]);
+            else
+                out[column] = in[column];
+        }
+    }
+    surface->Changed(showAtOnce, QRect(t.x, t.y, t.width, t.height));
 }
 
 Colour CDeviceContext::Pixel(int x, int y) const {
+    if (surface == nullptr || x < 0 || y < 0 || x >= surface->width || y >= surface->height)
+        return 0;
+    if (surface->IsUnscaled()) return DevicePixel(x, y);
+    return DevicePixel(static_cast<int>((x + 0.5) * surface->scale),
+                       static_cast<int>((y + 0.5) * surface->scale));
+}
+
+Colour CDeviceContext::DevicePixel(int x, int y) const {
     if (surface == nullptr || !surface->image.valid(x, y)) return 0;
     return surface->image.pixel(x, y) & 0xFFFFFFu;
 }

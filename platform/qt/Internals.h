@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -23,28 +24,58 @@ class FramebufferWidget;
 // A surface that device contexts draw on: a bitmap's image or a window's framebuffer. For a
 // window, every change is passed on so that the screen follows.
 // A bitmap loaded from a file with partial transparency also keeps its alpha, one byte per
-// pixel (empty when opaque), for the toolbar's icons; transfers go by the colour key alone.
-// Drawing on the surface drops the alpha.
+// pixel (empty when opaque), for the toolbar's icons and for soft piece edges at scales above
+// 1; at scale 1 transfers go by the colour key alone. Drawing on the surface drops the alpha.
+//
+// Sizes: width and height are logical units (the handheld's pixels), the coordinates of every
+// drawing call; the image holds them at the scale, scale device pixels per unit, so that
+// drawing happens at the size it is seen. Logical edge v lies on device pixel edge
+// ToDevice(v, scale); at scale 1 both are the same.
 struct PlatformSurface {
     QImage image;
+    int width = 0;
+    int height = 0;
+    double scale = 1.0;
     std::vector<std::uint8_t> alpha;
     FramebufferWidget* view = nullptr;
+    // The picture a bitmap was prepared from (CBitmap::LoadPicture), so that it can be
+    // prepared again at another scale; id 0 for none.
+    QString pictureFolder;
+    int pictureId = 0;
+
+    // Takes the image at the scale; the logical size follows from it.
+    void Adopt(QImage device, double newScale);
+    bool IsUnscaled() const { return scale == 1.0; }
     // With showAtOnce the screen is brought up to date before the call returns (drawing
     // outside painting, which a handler may follow with a sleep); otherwise at the next
-    // turn of the message loop.
-    void Changed(bool showAtOnce, const QRect& rect);
+    // turn of the message loop. The rectangle is in device pixels.
+    void Changed(bool showAtOnce, const QRect& deviceRect);
 };
 
 QImage::Format SurfaceFormat();
 
-// Shows a framebuffer scaled by the zoom, nearest neighbour, and turns mouse and key events
-// into messages for the window that owns it.
+// The device pixel edge of a logical edge at a scale (rounded to the nearest, halves up), so
+// that neighbouring logical rectangles tile the device without gaps or overlaps.
+inline int ToDevice(int value, double scale) {
+    return scale == 1.0 ? value : static_cast<int>(std::floor(value * scale + 0.5));
+}
+// The device pixels of a logical rectangle (left, top, right, bottom exclusive).
+QRect ToDeviceRect(int left, int top, int right, int bottom, double scale);
+// The smallest logical rectangle that holds a device rectangle.
+QRect ToLogicalRect(const QRect& device, double scale);
+// The device size of a logical size; never below 1 for a positive size.
+int DeviceLength(int length, double scale);
+
+// Shows a framebuffer, whose image already has the screen's pixel size (the window's scale
+// times the device pixel ratio), one image pixel on one screen pixel, and turns mouse and key
+// events into messages for the window that owns it, their points divided by the scale.
 class FramebufferWidget : public QWidget {
   public:
     FramebufferWidget(CWindowBase* owner, PlatformSurface* surface, QWidget* parent);
+    // Takes the size of the framebuffer at the window's scale.
     void Resize();
-    // Screen rectangle of a framebuffer rectangle.
-    QRect ToScreen(const QRect& rect) const;
+    // The widget's rectangle of a device rectangle of the framebuffer.
+    QRect ToScreen(const QRect& deviceRect) const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -87,8 +118,14 @@ struct CWindowBase::Impl {
     bool paintPosted = false;
     bool closed = false;  // nothing more is delivered
     std::map<int, QTimer*> timers;
+    // Screen pixels (device independent) per logical unit; the framebuffer has this times
+    // the screen's device pixel ratio.
+    double scale = 1.0;
 
+    // A framebuffer of the logical size at the window's scale; what fits of the old one is
+    // kept (scaled when the scale changed), the rest is white.
     void SetFramebufferSize(int width, int height);
+    double DeviceScale() const;
     void AddToRegion(const QRect& rect, bool erase);
     void DeliverPaint();
     std::intptr_t Deliver(const Message& message);

@@ -9,9 +9,11 @@
 #include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
+#include <cmath>
 #include <vector>
 
 #include "platform/qt/Internals.h"
+#include "platform/qt/Pictures.h"
 #include "platform/qt/Text.h"
 #include "platform/ui/Application.h"
 
@@ -103,6 +105,12 @@ QKeySequence ToKeySequence(const Accelerator& accelerator, bool keypad) {
 struct CWindow::Frame {
     MainFrame* mainFrame = nullptr;
     QToolBar* toolbar = nullptr;
+    // The toolbar's strip as it was given, and the picture it was prepared from (id 0: none).
+    PlatformSurface strip;
+    QString pictureFolder;
+    int pictureId = 0;
+    int cellWidth = 0;
+    int cellHeight = 0;
     std::vector<std::pair<int, QAction*>> buttons;
     std::vector<QShortcut*> shortcuts;
 
@@ -200,6 +208,85 @@ bool CWindow::CreateMenuBar(const MenuDefinition* menus, int count) {
     return true;
 }
 
+namespace {
+
+// The icon of one toolbar cell: see-through where the strip has the key colour, soft edges
+// by the strip's alpha.
+QImage CellImage(const QImage& strip, const std::vector<std::uint8_t>& alpha, const QRect& cell) {
+    QImage image = strip.copy(cell).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            int sourceX = cell.x() + x, sourceY = cell.y() + y;
+            if ((line[x] & 0xFFFFFFu) == TransparentColour) {
+                line[x] = 0;
+            } else if (!alpha.empty() && sourceX < strip.width() && sourceY < strip.height()) {
+                int a = alpha[static_cast<std::size_t>(sourceY) *
+                                  static_cast<std::size_t>(strip.width()) +
+                              static_cast<std::size_t>(sourceX)];
+                line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), a);
+            }
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
+void CWindow::UpdateToolbarImages() {
+    if (frame->toolbar == nullptr || frame->strip.image.isNull()) return;
+    double scale = Scale();
+    double deviceScale = impl->DeviceScale();
+    int cellWidth = frame->cellWidth, cellHeight = frame->cellHeight;
+    frame->toolbar->setIconSize(
+        QSize(DeviceLength(cellWidth, scale), DeviceLength(cellHeight, scale)));
+    // The strip at the screen's pixel size: drawn afresh when it is one of the program's
+    // pictures, else enlarged from what was given.
+    QImage strip;
+    std::vector<std::uint8_t> alpha;
+    if (frame->pictureId != 0 && deviceScale != frame->strip.scale) {
+        PreparedPicture picture =
+            PreparePicture(frame->pictureFolder + QStringLiteral("/%1.png").arg(frame->pictureId),
+                           frame->pictureId, deviceScale);
+        if (!picture.image.isNull() && picture.width == frame->strip.width) {
+            strip = picture.image.convertToFormat(QImage::Format_ARGB32);
+            alpha.reserve(static_cast<std::size_t>(strip.width()) *
+                          static_cast<std::size_t>(strip.height()));
+            for (int y = 0; y < strip.height(); ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(strip.constScanLine(y));
+                for (int x = 0; x < strip.width(); ++x)
+                    alpha.push_back(static_cast<std::uint8_t>(qAlpha(line[x])));
+            }
+        }
+    }
+    double stripScale = deviceScale;
+    if (strip.isNull()) {
+        strip = frame->strip.image;
+        alpha = frame->strip.alpha;
+        stripScale = frame->strip.scale;
+    }
+    for (std::size_t i = 0; i < frame->buttons.size(); ++i) {
+        int left = static_cast<int>(i) * cellWidth;
+        QRect cell = ToDeviceRect(left, 0, left + cellWidth, cellHeight, stripScale);
+        QImage image = CellImage(strip, alpha, cell);
+        if (stripScale != deviceScale) {
+            // A strip of another scale: its cells enlarged, pixel by pixel at a whole factor.
+            QSize size(DeviceLength(cellWidth, deviceScale), DeviceLength(cellHeight, deviceScale));
+            double ratio = deviceScale / stripScale;
+            bool whole = std::abs(ratio - std::round(ratio)) < 1e-9;
+            image = image.scaled(size, Qt::IgnoreAspectRatio,
+                                 whole ? Qt::FastTransformation : Qt::SmoothTransformation);
+        }
+        QPixmap pixmap = QPixmap::fromImage(image);
+        pixmap.setDevicePixelRatio(deviceScale / scale);
+        frame->buttons[i].second->setIcon(QIcon(pixmap));
+    }
+}
+
+void CWindow::ScaleChanged() {
+    UpdateToolbarImages();
+}
+
 bool CWindow::CreateToolbar(const CBitmap& strip, int cellWidth, int cellHeight,
                             const ToolbarButton* buttons, int count) {
     if (destroyed || !strip.IsValid() || buttons == nullptr || count <= 0 || cellWidth <= 0 ||
@@ -210,38 +297,27 @@ bool CWindow::CreateToolbar(const CBitmap& strip, int cellWidth, int cellHeight,
         delete frame->toolbar;
         frame->buttons.clear();
     }
-    int zoom = Zoom();
     auto* toolbar = new QToolBar(frame->mainFrame);
     toolbar->setMovable(false);
     toolbar->setFloatable(false);
     toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
-    toolbar->setIconSize(QSize(cellWidth * zoom, cellHeight * zoom));
     toolbar->setFocusPolicy(Qt::NoFocus);
     frame->mainFrame->addToolBar(Qt::TopToolBarArea, toolbar);
     frame->toolbar = toolbar;
-    const QImage& image = strip.Surface()->image;
+    // The strip is kept (its pixels are shared, not copied) to draw the icons again when the
+    // scale changes.
+    const PlatformSurface& source = *strip.Surface();
+    frame->strip.image = source.image;
+    frame->strip.alpha = source.alpha;
+    frame->strip.width = source.width;
+    frame->strip.height = source.height;
+    frame->strip.scale = source.scale;
+    frame->pictureFolder = source.pictureFolder;
+    frame->pictureId = source.pictureId;
+    frame->cellWidth = cellWidth;
+    frame->cellHeight = cellHeight;
     for (int i = 0; i < count; ++i) {
-        QImage cell = image.copy(i * cellWidth, 0, cellWidth, cellHeight)
-                          .convertToFormat(QImage::Format_ARGB32);
-        // The key colour is the bar showing through; soft edges keep their alpha.
-        const std::vector<std::uint8_t>& alpha = strip.Surface()->alpha;
-        for (int y = 0; y < cell.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(cell.scanLine(y));
-            for (int x = 0; x < cell.width(); ++x) {
-                int sourceX = i * cellWidth + x;
-                if ((line[x] & 0xFFFFFFu) == TransparentColour) {
-                    line[x] = 0;
-                } else if (!alpha.empty() && sourceX < image.width() && y < image.height()) {
-                    int a = alpha[static_cast<std::size_t>(y) *
-                                      static_cast<std::size_t>(image.width()) +
-                                  static_cast<std::size_t>(sourceX)];
-                    line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), a);
-                }
-            }
-        }
-        QPixmap pixmap = QPixmap::fromImage(cell.scaled(
-            cellWidth * zoom, cellHeight * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-        QAction* action = toolbar->addAction(QIcon(pixmap), QString());
+        QAction* action = toolbar->addAction(QString());
         action->setCheckable(buttons[i].checkButton);
         int command = buttons[i].command;
         QObject::connect(action, &QAction::triggered, frame->mainFrame,
@@ -249,6 +325,7 @@ bool CWindow::CreateToolbar(const CBitmap& strip, int cellWidth, int cellHeight,
         if (QWidget* widget = toolbar->widgetForAction(action)) widget->setFocusPolicy(Qt::NoFocus);
         frame->buttons.emplace_back(command, action);
     }
+    UpdateToolbarImages();
     return true;
 }
 

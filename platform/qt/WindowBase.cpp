@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/qt/Internals.h"
@@ -19,19 +21,23 @@ Rect FromQRect(const QRect& r) {
 }
 
 // Floor division, so that points just left of or above the client area stay negative.
-int DivideDown(double value, int zoom) {
-    return static_cast<int>(std::floor(value / zoom));
+int DivideDown(double value, double scale) {
+    return static_cast<int>(std::floor(value / scale));
 }
+
+// The scales a window accepts: from a quarter to sixteen screen pixels per unit.
+constexpr double MinimumScale = 0.25;
+constexpr double MaximumScale = 16.0;
 
 }  // namespace
 
-void PlatformSurface::Changed(bool showAtOnce, const QRect& rect) {
+void PlatformSurface::Changed(bool showAtOnce, const QRect& deviceRect) {
     alpha.clear();
     if (view == nullptr) return;
     if (showAtOnce && view->isVisible()) {
-        view->repaint(view->ToScreen(rect));
+        view->repaint(view->ToScreen(deviceRect));
     } else {
-        view->update(view->ToScreen(rect));
+        view->update(view->ToScreen(deviceRect));
     }
 }
 
@@ -45,25 +51,36 @@ FramebufferWidget::FramebufferWidget(CWindowBase* owner, PlatformSurface* surfac
 }
 
 void FramebufferWidget::Resize() {
-    int zoom = Zoom();
-    setFixedSize(surface->image.width() * zoom, surface->image.height() * zoom);
+    double scale = owner->Scale();
+    setFixedSize(DeviceLength(surface->width, scale), DeviceLength(surface->height, scale));
 }
 
-QRect FramebufferWidget::ToScreen(const QRect& rect) const {
-    int zoom = Zoom();
-    return QRect(rect.x() * zoom, rect.y() * zoom, rect.width() * zoom, rect.height() * zoom);
+QRect FramebufferWidget::ToScreen(const QRect& deviceRect) const {
+    if (deviceRect.isEmpty()) return QRect();
+    double ratio = owner->Internals()->DeviceScale() / owner->Scale();
+    if (ratio == 1.0) return deviceRect;
+    int left = static_cast<int>(std::floor(deviceRect.left() / ratio));
+    int top = static_cast<int>(std::floor(deviceRect.top() / ratio));
+    int right = static_cast<int>(std::ceil((deviceRect.right() + 1) / ratio));
+    int bottom = static_cast<int>(std::ceil((deviceRect.bottom() + 1) / ratio));
+    return QRect(left, top, right - left, bottom - top);
 }
 
 void FramebufferWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    // Nearest neighbour at a whole zoom keeps every framebuffer pixel a crisp square.
+    // The framebuffer has the screen's pixel size already: one image pixel per screen pixel.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(rect(), surface->image);
+    double ratio = owner->Internals()->DeviceScale() / owner->Scale();
+    QRectF target(0, 0, surface->image.width() / ratio, surface->image.height() / ratio);
+    painter.drawImage(target, surface->image);
+    // A framebuffer that has not yet followed a new size leaves no garbage beside it.
+    QRegion rest = QRegion(rect()) - target.toAlignedRect();
+    for (const QRect& part : rest) painter.fillRect(part, Qt::white);
 }
 
 Point FramebufferWidget::ToFramebuffer(const QPointF& position) const {
-    int zoom = Zoom();
-    return Point{DivideDown(position.x(), zoom), DivideDown(position.y(), zoom)};
+    double scale = owner->Scale();
+    return Point{DivideDown(position.x(), scale), DivideDown(position.y(), scale)};
 }
 
 void FramebufferWidget::mousePressEvent(QMouseEvent* event) {
@@ -102,7 +119,9 @@ bool FramebufferWidget::event(QEvent* event) {
             return true;
         case InvalidateEvent: {
             auto* posted = static_cast<PostedEvent*>(event);
-            impl->AddToRegion(posted->id == 1 ? impl->surface.image.rect() : posted->rect,
+            impl->AddToRegion(posted->id == 1
+                                  ? QRect(0, 0, impl->surface.width, impl->surface.height)
+                                  : posted->rect,
                               posted->flag);
             return true;
         }
@@ -122,19 +141,40 @@ bool FramebufferWidget::event(QEvent* event) {
 
 // ---- CWindowBase::Impl
 
+double CWindowBase::Impl::DeviceScale() const {
+    double ratio = 1.0;
+    if (view != nullptr)
+        ratio = view->devicePixelRatioF();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        ratio = screen->devicePixelRatio();
+    return scale * (ratio > 0 ? ratio : 1.0);
+}
+
 void CWindowBase::Impl::SetFramebufferSize(int width, int height) {
-    QImage image(width, height, SurfaceFormat());
+    double deviceScale = DeviceScale();
+    QImage image(DeviceLength(width, deviceScale), DeviceLength(height, deviceScale),
+                 SurfaceFormat());
     image.fill(Qt::white);
     if (!surface.image.isNull()) {
         QPainter painter(&image);
-        painter.drawImage(0, 0, surface.image);
+        if (surface.scale == deviceScale) {
+            painter.drawImage(0, 0, surface.image);
+        } else {
+            // Until the next paint, the old picture at the new size is better than white.
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            painter.drawImage(
+                QRectF(0, 0, surface.width * deviceScale, surface.height * deviceScale),
+                surface.image);
+        }
     }
-    surface.image = image;
+    surface.Adopt(image, deviceScale);
+    surface.width = width;
+    surface.height = height;
     if (view != nullptr) view->Resize();
 }
 
 void CWindowBase::Impl::AddToRegion(const QRect& rect, bool erase) {
-    QRect area = rect.intersected(surface.image.rect());
+    QRect area = rect.intersected(QRect(0, 0, surface.width, surface.height));
     if (area.isEmpty() || closed) return;
     updateRegion += area;
     if (erase) eraseRegion += area;
@@ -183,6 +223,7 @@ QWidget* WidgetOf(CWindowBase* window) {
 
 CWindowBase::CWindowBase() : impl(new Impl) {
     impl->owner = this;
+    impl->scale = std::clamp(static_cast<double>(Zoom()), MinimumScale, MaximumScale);
 }
 
 CWindowBase::~CWindowBase() {
@@ -194,7 +235,22 @@ CWindowBase::~CWindowBase() {
 }
 
 Rect CWindowBase::ClientRect() const {
-    return Rect{0, 0, impl->surface.image.width(), impl->surface.image.height()};
+    return Rect{0, 0, impl->surface.width, impl->surface.height};
+}
+
+double CWindowBase::Scale() const {
+    return impl->scale;
+}
+
+bool CWindowBase::SetScale(double scale) {
+    if (!(scale >= MinimumScale && scale <= MaximumScale)) return false;
+    if (scale == impl->scale && impl->surface.scale == impl->DeviceScale()) return true;
+    impl->scale = scale;
+    if (!impl->surface.image.isNull())
+        impl->SetFramebufferSize(impl->surface.width, impl->surface.height);
+    ScaleChanged();
+    Invalidate(nullptr, false);
+    return true;
 }
 
 void CWindowBase::Invalidate(const Rect* rect, bool erase) {
@@ -207,7 +263,9 @@ void CWindowBase::Invalidate(const Rect* rect, bool erase) {
                                         rect != nullptr ? ToQRect(*rect) : QRect(), erase));
         return;
     }
-    impl->AddToRegion(rect != nullptr ? ToQRect(*rect) : impl->surface.image.rect(), erase);
+    impl->AddToRegion(
+        rect != nullptr ? ToQRect(*rect) : QRect(0, 0, impl->surface.width, impl->surface.height),
+        erase);
 }
 
 void CWindowBase::Validate() {

@@ -43,6 +43,14 @@ enum TextFlags : unsigned {
 // A new context has the defaults of the handheld: a black pen of width 1, a white brush, black
 // text drawn on a transparent background, the default font (11 pixels), no clipping beyond the
 // surface.
+//
+// Every coordinate and size is in logical units (the handheld's pixels). The surface may hold
+// them at a scale (Scale, device pixels per unit): the context maps each call to the device
+// pixels, so that lines, polygons and text are drawn at the size they are seen, antialiased
+// when the scale is not 1, and block transfers between surfaces of one scale copy device
+// pixels unchanged. At scale 1 every call lands on exactly the pixels of the handheld. A
+// logical edge v lies on the device edge v × scale rounded to the nearest pixel, so rectangles
+// that meet in logical units meet on the device too.
 class CDeviceContext {
   public:
     // A context on nothing: every call does nothing.
@@ -55,8 +63,12 @@ class CDeviceContext {
         : surface(surface), showAtOnce(showAtOnce) {}
 
     bool IsValid() const { return surface != nullptr; }
+    // The surface's size in logical units.
     int Width() const;
     int Height() const;
+    // Device pixels per logical unit of the surface (1 for nothing); bitmaps made or prepared
+    // at this scale are copied onto it without being enlarged.
+    double Scale() const;
 
     // Each returns the previous tool, so that a caller can put it back.
     Pen SelectPen(const Pen& pen);
@@ -88,17 +100,21 @@ class CDeviceContext {
 
     // Block transfers: copy width × height pixels from (sourceX, sourceY) of the source to
     // (x, y) here. Parts outside either surface or the clip are left out. Source and target may
-    // be the same surface.
+    // be the same surface. A source of another scale is scaled to this one (smoothly, or pixel
+    // by pixel when the factor between them is whole).
     void Copy(int x, int y, int width, int height, const CDeviceContext& source, int sourceX,
               int sourceY);
     void Copy(int x, int y, int width, int height, const CBitmap& source, int sourceX, int sourceY);
     // The same, but pixels of TransparentColour in the source are not copied: what is under
-    // them stays. The key colour is never written.
+    // them stays. The key colour is never written. At a scale above 1, a source with soft
+    // edges (a picture with partial alpha) is blended by its alpha, so edges stay smooth.
     void CopyTransparent(int x, int y, int width, int height, const CBitmap& source, int sourceX,
                          int sourceY);
 
-    // The colour of one pixel of the surface (0 outside it): for tests and hit checks.
+    // The colour of one pixel of the surface (0 outside it), at the centre of the logical
+    // pixel: for tests and hit checks. DevicePixel reads the stored pixel itself.
     Colour Pixel(int x, int y) const;
+    Colour DevicePixel(int x, int y) const;
 
   private:
     PlatformSurface* surface = nullptr;

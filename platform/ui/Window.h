@@ -51,10 +51,10 @@ struct Accelerator {
     int command;
 };
 
-// The main window: a framebuffer client area (see CWindowBase), shown scaled by the zoom,
-// with a menu bar and a toolbar above it. Stylus points reach the procedure divided by the
-// zoom. The application owns the object; Destroy takes the window off the screen while the
-// object stays valid (calls on a destroyed window do nothing).
+// The main window: a framebuffer client area (see CWindowBase) at the window's scale, with a
+// menu bar and a toolbar above it. Stylus points reach the procedure divided by the scale. The
+// application owns the object; Destroy takes the window off the screen while the object stays valid
+// (calls on a destroyed window do nothing).
 class CWindow : public CWindowBase {
   public:
     // Makes the window with a client area of the size (handheld pixels) and delivers the
@@ -77,7 +77,9 @@ class CWindow : public CWindowBase {
     bool CreateMenuBar(const MenuDefinition* menus, int count);
     // The toolbar: button i shows cell i (cellWidth × cellHeight, left to right) of the strip,
     // with TransparentColour showing the bar; pressing it sends Command (command,
-    // NotifyClicked). All buttons start enabled. The strip is copied.
+    // NotifyClicked). All buttons start enabled. The strip is copied. The images follow the
+    // window's scale: a strip prepared from a picture (CBitmap::LoadPicture) is drawn afresh
+    // at the screen's pixel size, any other one enlarged.
     bool CreateToolbar(const CBitmap& strip, int cellWidth, int cellHeight,
                        const ToolbarButton* buttons, int count);
     void EnableButton(int command, bool enabled);
@@ -94,9 +96,11 @@ class CWindow : public CWindowBase {
 
   protected:
     std::intptr_t Dispatch(const Message& message) override;
+    void ScaleChanged() override;
 
   private:
     CWindow();
+    void UpdateToolbarImages();
     WindowProcedure procedure = nullptr;
     bool destroyed = false;
     struct Frame;

@@ -7,9 +7,11 @@
 
 struct PlatformSurface;
 
-// What main windows and dialogs share: a framebuffer of the client area in handheld pixels,
-// shown zoomed; an update region with one coalesced paint message; timers by id; posted
-// messages. Everything runs on the main thread except where a call says otherwise.
+// What main windows and dialogs share: a framebuffer of the client area, whose size and
+// coordinates are logical units (the handheld's pixels) and whose pixels have the screen's own
+// size (the window's scale times the screen's device pixel ratio); an update region with one
+// coalesced paint message; timers by id; posted messages. Everything runs on the main thread
+// except where a call says otherwise.
 //
 // Painting: Invalidate adds a rectangle to the update region and, when the region was empty,
 // posts one paint message; any number of invalidations before it is handled give one Paint
@@ -22,8 +24,19 @@ class CWindowBase {
     CWindowBase& operator=(const CWindowBase&) = delete;
     virtual ~CWindowBase();
 
-    // (0, 0, width, height) of the framebuffer.
+    // (0, 0, width, height) of the framebuffer, in logical units.
     Rect ClientRect() const;
+
+    // The scale: screen pixels (device independent, as the desktop counts them) per logical
+    // unit, any factor from 0.25 to 16; a new window starts at the zoom (Application.h).
+    // SetScale makes the framebuffer anew at the new device size (logical size unchanged,
+    // the old picture scaled until the paint), resizes the view to the client size times the
+    // scale, and invalidates the whole client area; bitmaps drawn at the old scale should be
+    // prepared again (a context's Scale says which). Stylus points keep reaching the procedure
+    // in logical units (divided by the scale). False, and nothing changes, for a factor out
+    // of range.
+    bool SetScale(double scale);
+    double Scale() const;
 
     // Null means the whole client area. May be called from any thread (from another thread it
     // takes effect on the main thread shortly after).
@@ -65,6 +78,9 @@ class CWindowBase {
     CWindowBase();
     // Hands a message to the procedure of the concrete window.
     virtual std::intptr_t Dispatch(const Message& message) = 0;
+    // After the scale changed, before the repaint: what the window shows besides the
+    // framebuffer (the toolbar's images) follows it.
+    virtual void ScaleChanged() {}
 
     Impl* impl = nullptr;
 

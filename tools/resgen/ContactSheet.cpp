@@ -1,11 +1,13 @@
 #include "ContactSheet.h"
 
-#include "ArtImage.h"
-#include "BoardArt.h"
+#include "platform/qt/art/ArtImage.h"
+#include "platform/qt/art/BoardArt.h"
 
 #include <QPainter>
 
 namespace resgen {
+
+using namespace art;
 
 namespace {
 

@@ -5,12 +5,13 @@
 // Writes OUT_DIR/bitmaps/<number>.png for every bitmap; with --sheets also contact sheets
 // (enlarged pictures of every piece on every square colour) for checking the look by eye.
 // The output depends only on the fonts and this program, never on the time or the display.
+// The drawings are the program's own (platform/qt/art), which draws them again at the
+// screen's pixel size when the window is not at scale 1.
 
-#include "ArtImage.h"
-#include "BoardArt.h"
 #include "ContactSheet.h"
-#include "PieceArt.h"
-#include "ToolbarArt.h"
+#include "platform/qt/art/ArtImage.h"
+#include "platform/qt/art/Picture.h"
+#include "platform/qt/art/PieceArt.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -25,12 +26,13 @@ namespace {
 bool WriteAll(const std::map<int, QImage>& bitmaps, const QString& dir) {
     if (!QDir().mkpath(dir)) return false;
     for (const auto& [id, image] : bitmaps)
-        if (!resgen::SavePng(image, QStringLiteral("%1/%2.png").arg(dir).arg(id))) return false;
+        if (!art::SavePng(image, QStringLiteral("%1/%2.png").arg(dir).arg(id))) return false;
     return true;
 }
 
 // All sets on all square colours at both sizes, the setup board and the toolbar, doubled.
 QImage Overview(const std::map<int, QImage>& bitmaps) {
+    using namespace art;
     using namespace resgen;
     std::vector<QImage> parts;
     for (const PieceSet& set : PieceSets()) {
@@ -61,6 +63,7 @@ QImage Overview(const std::map<int, QImage>& bitmaps) {
 }
 
 bool WriteSheets(const std::map<int, QImage>& bitmaps, const QString& dir) {
+    using namespace art;
     using namespace resgen;
     if (!QDir().mkpath(dir)) return false;
     bool ok = true;
@@ -95,20 +98,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    using namespace resgen;
     std::map<int, QImage> bitmaps;
-    for (const SquareScheme& scheme : SquareSchemes()) bitmaps[scheme.id] = RenderSquares(scheme);
-    for (const PieceSet& set : PieceSets()) {
-        bitmaps[set.id30] = RenderPieceStrip(set, 30);
-        bitmaps[set.id24] = RenderPieceStrip(set, 24);
-    }
-    bitmaps[130] = RenderLeftStrip(false);
-    bitmaps[127] = RenderLeftStrip(true);
-    bitmaps[128] = RenderTopStrip(false);
-    bitmaps[134] = RenderTopStrip(true);
-    bitmaps[131] = RenderRightStrip();
-    bitmaps[132] = RenderBottomStrip();
-    bitmaps[115] = RenderToolbar();
+    for (int id : art::PictureIds()) bitmaps[id] = art::RenderPicture(id);
     for (const auto& [id, image] : bitmaps)
         if (image.isNull()) {
             std::fprintf(stderr, "pawnwise-resgen: bitmap %d could not be drawn\n", id);

@@ -1,11 +1,11 @@
-#include "ToolbarArt.h"
+#include "platform/qt/art/ToolbarArt.h"
 
-#include "ArtImage.h"
+#include "platform/qt/art/ArtImage.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
-namespace resgen {
+namespace art {
 
 namespace {
 
@@ -116,10 +116,12 @@ void NewGame(QPainter& p) {
 
 }  // namespace
 
-QImage RenderToolbar() {
-    QImage layer = NewLayer(128, 16);
+QImage RenderToolbar(double scale) {
+    if (!(scale > 0)) return {};
+    QImage layer = NewLayer(DeviceEdge(128, scale), DeviceEdge(16, scale));
     QPainter painter(&layer);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (scale != 1.0) painter.scale(scale, scale);
     void (*const buttons[8])(QPainter&) = {
         [](QPainter& p) { Arrow(p, false); },
         GameMoves,
@@ -141,4 +143,4 @@ QImage RenderToolbar() {
     return KeyedFromLayer(layer);
 }
 
-}  // namespace resgen
+}  // namespace art

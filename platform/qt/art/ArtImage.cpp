@@ -1,8 +1,8 @@
-#include "ArtImage.h"
+#include "platform/qt/art/ArtImage.h"
 
 #include <QImageWriter>
 
-namespace resgen {
+namespace art {
 
 namespace {
 
@@ -44,4 +44,4 @@ bool SavePng(const QImage& image, const QString& path) {
     return writer.write(image);
 }
 
-}  // namespace resgen
+}  // namespace art

@@ -1,9 +1,21 @@
 #pragma once
 
+// The program's artwork, drawn from its outline sources (font glyphs, SVG, shapes) at any
+// scale: at scale 1 these are the committed bitmaps of resources/bitmaps (pawnwise-resgen
+// writes them with this code), at other scales the same drawings at the device size.
+
 #include <QImage>
 #include <QString>
 
-namespace resgen {
+#include <cmath>
+
+namespace art {
+
+// The device pixel edge of a logical edge at a scale, as the drawing API places it: rounded
+// to the nearest pixel, so that cells meet without gaps.
+inline int DeviceEdge(double logical, double scale) {
+    return static_cast<int>(std::floor(logical * scale + 0.5));
+}
 
 // The colour that the board code treats as see-through in piece strips and toolbar cells.
 inline constexpr QRgb kKeyRgb = 0xC0C0C0;
@@ -20,4 +32,4 @@ QImage KeyedFromLayer(const QImage& layer);
 // Writes a PNG whose bytes depend only on the pixels (no time stamps, no text chunks).
 bool SavePng(const QImage& image, const QString& path);
 
-}  // namespace resgen
+}  // namespace art

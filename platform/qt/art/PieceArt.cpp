@@ -1,8 +1,7 @@
-#include "PieceArt.h"
+#include "platform/qt/art/PieceArt.h"
 
-#include "ArtImage.h"
+#include "platform/qt/art/ArtImage.h"
 
-#include <QFile>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
@@ -11,8 +10,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
-namespace resgen {
+namespace art {
 
 namespace {
 
@@ -70,7 +70,9 @@ QPainterPath GlyphPath(const QRawFont& font, char32_t code) {
     return font.pathForGlyph(glyphs[0]);
 }
 
-QImage RenderGlyphStrip(const GlyphStyle& style, int cell) {
+QImage RenderGlyphStrip(const GlyphStyle& style, int logicalCell, double deviceScale) {
+    // The cell in device pixels; every length below is measured in them.
+    const double cell = logicalCell * deviceScale;
     // Outlines are taken at a large size so that flattening the curves costs no precision.
     constexpr double kDesignSize = 1000;
     QRawFont font(QString::fromLatin1(style.fontFile), kDesignSize, QFont::PreferNoHinting);
@@ -85,11 +87,14 @@ QImage RenderGlyphStrip(const GlyphStyle& style, int cell) {
         tallest = std::max(tallest, paths[i].boundingRect().height());
         widest = std::max(widest, paths[i].boundingRect().width());
     }
-    const double commonScale = std::min(style.height * cell / tallest, (cell - 3.0) / widest);
+    // Room for the empty frame round every drawing: three pixels at scale 1.
+    const double room = cell - 3.0 * deviceScale;
+    const double commonScale = std::min(style.height * cell / tallest, room / widest);
     const double unit = cell / 30.0;  // stroke widths are given for a 30-pixel cell
     const double baseY = cell - style.bottom * cell;
 
-    QImage layer = NewLayer(12 * cell, cell);
+    QImage layer =
+        NewLayer(DeviceEdge(12 * logicalCell, deviceScale), DeviceEdge(logicalCell, deviceScale));
     QPainter painter(&layer);
     painter.setRenderHint(QPainter::Antialiasing);
     for (int i = 0; i < 2 * kTypes; ++i) {
@@ -99,7 +104,7 @@ QImage RenderGlyphStrip(const GlyphStyle& style, int cell) {
         double scale = commonScale;
         if (style.heights[0] > 0)
             scale = std::min(style.heights[i % kTypes] * style.height * cell / box.height(),
-                             (cell - 3.0) / box.width());
+                             room / box.width());
         // Whole-pixel offsets keep the base and the vertical edges of the pieces crisp.
         double dx = std::round(i * cell + cell / 2.0 - box.center().x() * scale);
         double dy = std::round(baseY - box.bottom() * scale);
@@ -127,16 +132,32 @@ QImage RenderGlyphStrip(const GlyphStyle& style, int cell) {
     return KeyedFromLayer(layer);
 }
 
+// The SVG drawings of our own geometric set (mark/*.svg), one per piece type.
+struct MarkPiece {
+    const char* name;
+    const char* svg;
+};
+constexpr MarkPiece kMarkPieces[] = {
+#include "MarkPieces.inc"
+};
+
+QByteArray MarkDrawing(const char* name) {
+    for (const MarkPiece& piece : kMarkPieces)
+        if (std::strcmp(piece.name, name) == 0) return QByteArray(piece.svg);
+    return {};
+}
+
 // Our own geometric set: one SVG per piece type, drawn for White in three colours that are
 // swapped for the black pieces.
-QImage RenderMarkStrip(int cell) {
-    QImage layer = NewLayer(12 * cell, cell);
+QImage RenderMarkStrip(int logicalCell, double deviceScale) {
+    const double cell = logicalCell * deviceScale;
+    QImage layer =
+        NewLayer(DeviceEdge(12 * logicalCell, deviceScale), DeviceEdge(logicalCell, deviceScale));
     QPainter painter(&layer);
     painter.setRenderHint(QPainter::Antialiasing);
     for (int i = 0; i < 2 * kTypes; ++i) {
-        QFile file(QStringLiteral(":/mark/%1.svg").arg(QLatin1String(kTypeNames[i % kTypes])));
-        if (!file.open(QIODevice::ReadOnly)) return {};
-        QByteArray svg = file.readAll();
+        QByteArray svg = MarkDrawing(kTypeNames[i % kTypes]);
+        if (svg.isEmpty()) return {};
         if (i >= kTypes) {
             svg.replace("#ffffff", "#@body@").replace("#101010", "#@detail@");
             svg.replace("#@body@", "#2b2b2b").replace("#@detail@", "#f2f2f2");
@@ -188,11 +209,12 @@ const std::vector<PieceSet>& PieceSets() {
     return sets;
 }
 
-QImage RenderPieceStrip(const PieceSet& set, int cell) {
-    if (set.name == QLatin1String("Cases")) return RenderGlyphStrip(kCases, cell);
-    if (set.name == QLatin1String("Leipzig")) return RenderGlyphStrip(kLeipzig, cell);
-    if (set.name == QLatin1String("Mark")) return RenderMarkStrip(cell);
+QImage RenderPieceStrip(const PieceSet& set, int cell, double scale) {
+    if (!(scale > 0)) return {};
+    if (set.name == QLatin1String("Cases")) return RenderGlyphStrip(kCases, cell, scale);
+    if (set.name == QLatin1String("Leipzig")) return RenderGlyphStrip(kLeipzig, cell, scale);
+    if (set.name == QLatin1String("Mark")) return RenderMarkStrip(cell, scale);
     return {};
 }
 
-}  // namespace resgen
+}  // namespace art
