@@ -9,9 +9,9 @@
 namespace zugwerk {
 
 inline constexpr StrengthCalibrationRow StrengthCalibration[] = {
-    {0, 220, 0},   {1, 410, 0},   {2, 600, 0},   {3, 700, 0},   {4, 860, 0},
-    {5, 1050, 0},  {6, 1285, 0},  {7, 1450, 0},  {8, 1630, 0},  {9, 1800, 0},
-    {10, 1960, 0}, {11, 2050, 0}, {12, 2200, 0}, {13, 2300, 0}, {14, 2400, 0},
+    {0, 648, 100},  {1, 892, 100},   {2, 1078, 150},  {4, 1229, 124},
+    {5, 1378, 148}, {6, 1426, 148},  {7, 1598, 148},  {8, 1649, 148},
+    {9, 1801, 148}, {12, 1981, 148}, {13, 2194, 220}, {14, 2393, 170},
 };
 inline constexpr int StrengthCalibrationRows =
     int(sizeof(StrengthCalibration) / sizeof(StrengthCalibration[0]));

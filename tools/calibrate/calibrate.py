@@ -237,6 +237,8 @@ def main():
     parser.add_argument("--forget", default="",
                         help="drop the kept results of these players first (after a change)")
     parser.add_argument("--state", default=os.path.join(tempfile.gettempdir(), "zugwerk-calibration.json"))
+    parser.add_argument("--min-step", type=int, default=20,
+                        help="a rung is a row only this much above the row below it")
     parser.add_argument("--fit-only", action="store_true", help="play nothing, fit the state")
     parser.add_argument("--write", action="store_true", help="write the header and the help table")
     args = parser.parse_args()
@@ -280,16 +282,16 @@ def main():
     for n in sorted(fitted, key=lambda x: fitted[x][0]):
         print("%-9s %6.0f %6.0f %6d" % (n, fitted[n][0], fitted[n][1], games[n]))
 
-    # Rows: the rungs in ladder order, each stronger than the one kept below it.
+    # Rows: the rungs in ladder order, each clearly stronger than the one kept below it.
     rows = []
     names = ["rung%d" % i for i in range(len(rungs) - 1)] + ["full"]
     for i, n in enumerate(names):
         if n not in fitted:
             continue
         e, err = fitted[n]
-        while rows and n == "full" and rows[-1][1] >= e:
+        while rows and n == "full" and rows[-1][1] + args.min_step > e:
             rows.pop()
-        if rows and round(e) <= rows[-1][1]:
+        if rows and round(e) < rows[-1][1] + args.min_step:
             continue
         rows.append((i, int(round(e)), err, games[n]))
     print("\ntable rows (rung, elo, games):", [(r[0], r[1], r[3]) for r in rows])
