@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstring>
 #include <string>
@@ -164,6 +167,9 @@ bool CDatabase::Open(const char* newPath) {
     const CByteString wanted(newPath);  // newPath may be our own path's text
     if (file != nullptr || isOpen) Close();
     path = wanted;
+    knownOffset = 0;
+    knownLine = 1;
+    knownLineStart = 0;
     if (!OpenFile()) return false;
     current = 0;
     isOpen = true;
@@ -406,6 +412,74 @@ void CDatabase::Close() {
     }
     current = 0;
     isOpen = false;
+}
+
+bool CDatabase::LineAndColumn(std::int64_t offset, std::int64_t* line, std::int64_t* column) const {
+    if (file == nullptr || offset < 0) return false;
+    const int fd = ::fileno(file);
+    if (fd < 0) return false;
+    if (offset < knownOffset) {
+        knownOffset = 0;
+        knownLine = 1;
+        knownLineStart = 0;
+    }
+    char buffer[65536];
+    std::int64_t at = knownOffset;
+    while (at < offset) {
+        const std::size_t want = static_cast<std::size_t>(
+            offset - at < static_cast<std::int64_t>(sizeof buffer) ? offset - at : sizeof buffer);
+        const ssize_t got = ::pread(fd, buffer, want, static_cast<off_t>(at));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        for (const char* p = buffer;
+             (p = static_cast<const char*>(
+                  std::memchr(p, '\n', static_cast<std::size_t>(buffer + got - p)))) != nullptr;
+             ++p) {
+            ++knownLine;
+            knownLineStart = at + (p - buffer) + 1;
+        }
+        at += got;
+    }
+    knownOffset = offset;
+    // The column counts characters: the bytes of the line that start one (UTF-8).
+    std::int64_t characters = 0;
+    for (std::int64_t from = knownLineStart; from < offset;) {
+        const std::size_t want = static_cast<std::size_t>(
+            offset - from < static_cast<std::int64_t>(sizeof buffer) ? offset - from
+                                                                     : sizeof buffer);
+        const ssize_t got = ::pread(fd, buffer, want, static_cast<off_t>(from));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        for (ssize_t i = 0; i < got; ++i) {
+            if ((static_cast<unsigned char>(buffer[i]) & 0xC0) != 0x80) ++characters;
+        }
+        from += got;
+    }
+    *line = knownLine;
+    *column = characters + 1;
+    return true;
+}
+
+CByteString CDatabase::ReadFailure() const {
+    if (source == nullptr) return CByteString();
+    const CByteString why = source->LastFailure();
+    if (why.IsEmpty()) return why;
+    std::int64_t line = 0;
+    std::int64_t column = 0;
+    CByteString text;
+    if (LineAndColumn(source->LastFailureOffset(), &line, &column)) {
+        char place[64];
+        std::snprintf(place, sizeof place, "line %lld, column %lld: ", static_cast<long long>(line),
+                      static_cast<long long>(column));
+        text = place;
+    }
+    text += why;
+    if (source->LastReadPartial()) text += "; the game is read up to there and the rest dropped";
+    return text;
+}
+
+void CDatabase::SetLoadWhatCanBeRead(bool on) {
+    if (source != nullptr) source->SetKeepReadablePart(on);
 }
 
 void CDatabase::GetError(std::int32_t* code, CByteString* text) const {

@@ -106,11 +106,15 @@ class CDatabase {
     virtual void BuildIndex();
 
     bool IsOpen() const { return isOpen; }
-    // Why the game source failed to read the last game asked for ("Error while parsing"
-    // tells only that it did); empty when it gives no reason.
-    CByteString ReadFailure() const {
-        return source == nullptr ? CByteString() : source->LastFailure();
-    }
+    // Why the game source failed to read the last game asked for, and where in the file:
+    // "line 12, column 5: illegal move Nxg5 in the position after 11. Qd2" ("Error while
+    // parsing" tells only that it did); empty when it gives no reason.
+    CByteString ReadFailure() const;
+    // "Load what can be read": a game that fails in its movetext is read up to the fault,
+    // and the rest of it is dropped; off (the default), such a game does not read.
+    void SetLoadWhatCanBeRead(bool on);
+    // Whether the last game read was cut at a fault; ReadFailure then says where and why.
+    bool LastReadDropped() const { return source != nullptr && source->LastReadPartial(); }
     std::int32_t Current() const { return current; }
 
     using RewriteHook = void (*)(RewriteStep step);
@@ -122,6 +126,8 @@ class CDatabase {
     bool CopyRange(std::FILE* out, std::int64_t from, std::int64_t to);
     bool Rewrite(std::int64_t from, std::int64_t to, CGame* game);
     bool OpenFile();
+    // The line and column (from 1, in characters) of a file offset.
+    bool LineAndColumn(std::int64_t offset, std::int64_t* line, std::int64_t* column) const;
 
     CGameSource* source;
     CByteString path;
@@ -131,6 +137,10 @@ class CDatabase {
     CGameIndex index;
     const CIndexProgress* progress = nullptr;
     bool indexComplete = true;
+    // The last line found: offsets are mostly asked for in file order.
+    mutable std::int64_t knownOffset = 0;
+    mutable std::int64_t knownLine = 1;
+    mutable std::int64_t knownLineStart = 0;
     std::int32_t errorCode;
     CByteString errorText;
 };

@@ -73,4 +73,10 @@ class CGameSource {
     }
     // Why the last ReadGame failed, for the user ("move 12, Black: ..."); empty when it did not.
     virtual CByteString LastFailure() const { return CByteString(); }
+    // The file offset of the text at which the last ReadGame failed; -1 when unknown.
+    virtual std::int64_t LastFailureOffset() const { return -1; }
+    // With on, a game that fails to read after its tags is handed out with what was read
+    // before the fault, and LastReadPartial tells so; LastFailure then says what failed.
+    virtual void SetKeepReadablePart(bool on) { (void)on; }
+    virtual bool LastReadPartial() const { return false; }
 };

@@ -205,6 +205,7 @@ bool CPgnReader::NextToken(PgnTokenKind expected, CPgnToken& out) {
         // outside a string) is skipped, and reading goes on with the next token.
     }
 
+    if (&out == &token) tokenStart = Offset() - 1;
     out.number = 0;
     if (expected == TokenComment) {
         // The body runs up to the next '}', which stays in the file for the next token.
@@ -307,6 +308,7 @@ bool CPgnReader::SkipTokens() {
         const int c = ReadChar(TokenSymbol);
         if (c < 0) return false;
         if (c == '[' || c == '{') {
+            tokenStart = Offset() - 1;
             token.kind = c == '[' ? TokenLeftBracket : TokenLeftBrace;
             textPending = false;
             return true;

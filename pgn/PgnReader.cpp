@@ -106,6 +106,10 @@ bool CPgnReader::BeginRead(std::FILE* stream, std::int64_t start) {
     variationOpening = false;
     variationComment = "";
     failure = "";
+    failureOffset = -1;
+    movetextStarted = false;
+    outOfMemory = false;
+    partial = false;
     readStart = start;
     gatherText = true;
     rawMode = RawTagValues;
@@ -160,23 +164,41 @@ bool CPgnReader::SetUpPosition() {
     return true;
 }
 
+CByteString CPgnReader::Where() const {
+    // The position is named by the move that led to it, as a user finds it in the game.
+    CByteString where;
+    if (current == nullptr || current->parent == nullptr) {
+        where = game != nullptr && !game->TagValue("FEN").IsEmpty()
+                    ? "in the position of the FEN tag"
+                    : "in the starting position";
+    } else {
+        const std::int64_t ply = current->ply;
+        char number[32];
+        std::snprintf(number, sizeof number, "%lld%s ", static_cast<long long>((ply + 2) / 2),
+                      (ply & 1) != 0 ? "..." : ".");
+        where = "in the position after ";
+        where += number;
+        where += current->moveText;
+    }
+    if (depth > 0) where += ", in a variation";
+    return where;
+}
+
 void CPgnReader::Fail(const char* what, const char* text) {
     if (!failure.IsEmpty()) return;
-    // Named by the move that was due, which is where a user finds it in the game.
-    if (current != nullptr) {
-        const std::int64_t ply = static_cast<std::int64_t>(current->ply) + 1;
-        char place[64];
-        std::snprintf(place, sizeof place,
-                      "move %lld, %s%s: ", static_cast<long long>((ply + 2) / 2),
-                      (ply & 1) != 0 ? "Black" : "White", depth > 0 ? ", in a variation" : "");
-        failure = place;
-    }
+    failureOffset = tokenStart;
+    failure = what;
     if (text != nullptr) {
-        failure += "\"";
+        failure += " ";
         failure += text;
-        failure += "\" ";
     }
-    failure += what;
+}
+
+void CPgnReader::FailAt(const char* what, const char* text) {
+    if (!failure.IsEmpty()) return;
+    Fail(what, text);
+    failure += " ";
+    failure += Where();
 }
 
 void CPgnReader::JoinComment(CByteString& to, const CByteString& text) {
@@ -213,6 +235,10 @@ CPgnReader::UntaggedStart CPgnReader::ParseUntaggedStart() {
     current = game->Root();
     variationOpening = false;
     failure = "";
+    failureOffset = -1;
+    movetextStarted = false;
+    outOfMemory = false;
+    partial = false;
     ParseTagSection();
     return StartMovetext;
 }
@@ -239,7 +265,10 @@ bool CPgnReader::ReadGame(std::FILE* stream, std::int64_t start, std::int64_t* e
 
     rawMode = RawAll;
     FinishInput();
-    if (!read) {
+    // Kept up to the fault: every move read before it is legal where it stands.
+    partial = !read && keepReadablePart && movetextStarted && !outOfMemory && game != nullptr &&
+              !failure.IsEmpty();
+    if (!read && !partial) {
         DropGame();
         return false;
     }
@@ -338,6 +367,7 @@ bool CPgnReader::ParseTagPair() {
 }
 
 bool CPgnReader::ParseMoveText() {
+    movetextStarted = true;
     ParseComment();
     if (!ParseSequence()) return false;
     ParseResult();
@@ -398,8 +428,8 @@ bool CPgnReader::ParseMove() {
     if (!tokenValid) return false;
     if (token.kind != TokenSymbol) {
         CByteString what(TokenName(token.kind));
-        what += " cannot stand where a move is due";
-        Fail(what.c_str());
+        what += " where a move is due,";
+        FailAt(what.c_str());
         return false;
     }
 
@@ -409,7 +439,11 @@ bool CPgnReader::ParseMove() {
     const bool named = *text != '!' && *text != '?' && LeadingNumber(text) <= 0;
     const EngineMove move = named ? position.LookUpMove(text) : NoMove;
     if (move == NoMove || current->ply >= MaxPly) {
-        Fail(move == NoMove ? "is not a legal move" : "has a move number too large", text);
+        if (move == NoMove) {
+            FailAt("illegal move", text);
+        } else {
+            Fail("move number too large at", text);
+        }
         Skip(TokenSymbol);
         return false;
     }
@@ -446,17 +480,24 @@ bool CPgnReader::ParseMove() {
             new (std::nothrow) CGameNode(move, plain ? none : cut, current->ply + 1, none, nag, 0);
         if (node != nullptr && plain) node->moveText = text;
     }
-    if (!clean) Fail("is not a legal move once its glyph is taken off", text);
+    if (!clean) {
+        CByteString what("illegal move ");
+        what += text;
+        what += " once its glyph is taken off,";
+        FailAt(what.c_str());
+    }
     Skip(TokenSymbol);
     if (!clean) return false;
     if (node == nullptr) {
         Fail("out of memory");
+        outOfMemory = true;
         aborted = true;
         return false;
     }
     if (current->AddChild(node) < 0) {
         delete node;
         Fail("out of memory");
+        outOfMemory = true;
         aborted = true;
         return false;
     }
@@ -484,8 +525,18 @@ void CPgnReader::ParseNags() {
 }
 
 bool CPgnReader::ReadComment() {
+    const std::int64_t brace = tokenStart;
     Skip(TokenComment);
-    if (!tokenValid) return false;
+    if (!tokenValid) {
+        // The comment runs to the end of the file: its text is not dropped silently, the
+        // game fails (only while a game is read; the index skips it).
+        if (gatherText && game != nullptr) {
+            tokenStart = brace;
+            Fail("unterminated comment");
+            aborted = true;
+        }
+        return false;
+    }
     if (token.kind == TokenComment) {
         // A line break in a comment reads as the blank that the writer turns it into (and
         // breaks lines at): a comment then reads back as it was written.
@@ -515,8 +566,10 @@ bool CPgnReader::ParseVariation() {
     // A variation is an alternative to the move just read; before the first move there is
     // none, and such a game fails rather than climb above the root.
     if (current->parent == nullptr || depth >= MaxVariationDepth) {
-        Fail(current->parent == nullptr ? "a variation cannot stand before a move"
-                                        : "variations are nested too deeply");
+        char deep[64];
+        std::snprintf(deep, sizeof deep, "variation nested deeper than %d",
+                      static_cast<int>(MaxVariationDepth));
+        Fail(current->parent == nullptr ? "variation before the first move" : deep);
         aborted = true;
         return false;
     }

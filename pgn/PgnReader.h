@@ -37,6 +37,9 @@ class CPgnReader : public CGameSource {
     // end: the offset of the '[' that starts the next game, or the file's size.
     bool ReadHeaders(std::FILE* file, std::int64_t start, std::int64_t* end, CGame** game) override;
     CByteString LastFailure() const override { return failure; }
+    std::int64_t LastFailureOffset() const override { return failureOffset; }
+    void SetKeepReadablePart(bool on) override { keepReadablePart = on; }
+    bool LastReadPartial() const override { return partial; }
     // Reads the tag sections straight from large blocks of the file, and hands any game
     // whose tag section is out of the ordinary to ReadHeaders: the games and their fields
     // are those that ReadHeaders gives.
@@ -107,8 +110,11 @@ class CPgnReader : public CGameSource {
     // Sets the position from the "FEN" tag and the root's ply from it; false when its move
     // numbers would not fit.
     bool SetUpPosition();
-    // Records why the game fails, once: what, with the text that failed when there is one.
+    // Records why the game fails, once, and where: what, with the text that failed when
+    // there is one; FailAt also names the position in which it failed.
     void Fail(const char* what, const char* text = nullptr);
+    void FailAt(const char* what, const char* text = nullptr);
+    CByteString Where() const;
     // How the start of a game without a tag section turned out.
     enum UntaggedStart { StartMovetext, StartRead, StartFailed };
     UntaggedStart ParseUntaggedStart();
@@ -148,6 +154,15 @@ class CPgnReader : public CGameSource {
     CByteString variationComment;
     std::int64_t readStart;
     CByteString failure;
+    // The file offset of the token at which the read failed, -1 for none.
+    std::int64_t failureOffset = -1;
+    // The file offset of the lookahead token's first character.
+    std::int64_t tokenStart = 0;
+    // Whether a game that fails in its movetext is handed out up to the fault.
+    bool keepReadablePart = false;
+    bool movetextStarted = false;
+    bool outOfMemory = false;
+    bool partial = false;
     CPgnToken consumed;
     CByteString commentText;
     std::vector<char> input;

@@ -417,16 +417,16 @@ TEST_F(AutosaveTest, OneUnreadableGameNeverCostsTheRestOfTheRing) {
     Restart();
     EXPECT_STREQ(app->game->GetEvent().c_str(), "g4");
 
-    // A damaged game at the end of the file swallows whatever is appended after it: the
-    // file is kept aside, and the new ring starts with the games that still read (the
-    // damaged one with what it swallowed, the unreadable one left out) and the game left.
+    // A damaged game at the end of the file swallows whatever is appended after it (its
+    // comment never closes, so it no longer reads): the file is kept aside, and the new
+    // ring starts with the games that still read and the game left.
     std::string text = ReadText(AutosavePath().c_str());
     text += "[Event \"broken\"]\n\n1. e4 {never closed\n";
     WriteText(AutosavePath().c_str(), text);
     SaveGameNamed("g6");
     EXPECT_TRUE(SetAsideFileExists());
-    EXPECT_EQ(EventsInFile(), (std::vector<std::string>{"g0", "g1", "g2", "g4", "broken", "g6"}));
-    EXPECT_EQ(StoredIndex(), 5);
+    EXPECT_EQ(EventsInFile(), (std::vector<std::string>{"g0", "g1", "g2", "g4", "g6"}));
+    EXPECT_EQ(StoredIndex(), 4);
     Restart();
     EXPECT_STREQ(app->game->GetEvent().c_str(), "g6");
 }

@@ -219,6 +219,45 @@ TEST_F(DatabaseTest, UnreadableMovetextIsIndexedButFailsToRead) {
     EXPECT_EQ(lastText, "Error while parsing");
     std::unique_ptr<CGame> game(db.GameAt(2));
     EXPECT_NE(game, nullptr);
+    EXPECT_TRUE(db.ReadFailure().IsEmpty());
+    EXPECT_FALSE(db.LastReadDropped());
+}
+
+// The reason names the line and column in the file (lines counted from the file's start,
+// also when games are read out of order), and "Load what can be read" gives the game up
+// to the fault and says that the rest was dropped.
+TEST_F(DatabaseTest, ReadFailureSaysWhereAndWhatCanBeReadLoads) {
+    WriteAll(path, Game0 + "[White \"X\"]\n\n1. e4 e5 2. Ke3 *\n\n" + Game1 +
+                       "[White \"Y\"]\n\n1. d4 d5\n2. c4 (2. Bf4 c5 3. Kd3) e6 *\n");
+    CDatabase db(&reader);
+    ASSERT_TRUE(db.Open(path.c_str()));
+    ASSERT_EQ(db.GetIndex().Count(), 4);
+    const std::string at1 = "line 10, column 13: illegal move Ke3 in the position after 1... e5";
+    const std::string at3 =
+        "line 23, column 21: illegal move Kd3 in the position after 2... c5, in a variation";
+    for (int n : {3, 1, 3}) {
+        EXPECT_EQ(db.GameAt(n), nullptr);
+        EXPECT_EQ(db.ReadFailure().c_str(), n == 1 ? at1 : at3);
+    }
+
+    db.SetLoadWhatCanBeRead(true);
+    std::unique_ptr<CGame> game(db.GameAt(3));
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(db.LastReadDropped());
+    EXPECT_EQ(db.ReadFailure().c_str(),
+              at3 + "; the game is read up to there and the rest dropped");
+    EXPECT_EQ(game->GetWhite(), "Y");
+    const CGameNode* c4 = game->Root()->children[0]->children[0]->children[0];
+    EXPECT_EQ(c4->moveText, "c4");
+    EXPECT_EQ(c4->childCount, 0);                                      // e6 came after the fault
+    EXPECT_EQ(game->Root()->children[0]->children[0]->childCount, 2);  // Bf4 c5 kept
+    game.reset(db.GameAt(0));
+    ASSERT_NE(game, nullptr);
+    EXPECT_FALSE(db.LastReadDropped());
+    EXPECT_TRUE(db.ReadFailure().IsEmpty());
+
+    db.SetLoadWhatCanBeRead(false);
+    EXPECT_EQ(db.GameAt(3), nullptr);
 }
 
 TEST_F(DatabaseTest, DeleteKeepsTheOtherGamesBytes) {

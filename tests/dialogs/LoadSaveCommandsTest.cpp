@@ -140,9 +140,9 @@ TEST_F(LoadSaveTest, AFileWithoutGamesChangesNothingAndAMissingOneSaysSo) {
               "[White \"A\"]\n\n1. e4 e5 2. Ke3 *\n\n[White \"B\"]\n\n1. d4 *\n");
     messages.clear();
     Load(Documents("bad.pgn"));
-    EXPECT_EQ(messages,
-              std::vector<std::string>{"Could not read game 1 of " + Documents("bad.pgn") +
-                                       ": move 2, White: \"Ke3\" is not a legal move"});
+    EXPECT_EQ(messages, std::vector<std::string>{
+                            "Could not read game 1 of " + Documents("bad.pgn") +
+                            ": line 3, column 13: illegal move Ke3 in the position after 1... e5"});
     messages.clear();
     Load(std::string(PAWNWISE_RESOURCES) + "/bitmaps/115.png");
     ASSERT_EQ(messages.size(), 1u);

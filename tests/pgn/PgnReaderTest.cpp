@@ -99,6 +99,80 @@ TEST(PgnReader, GamesThatFail) {
     for (const auto& c : cases) EXPECT_EQ(ReadGameAt(c.input), nullptr) << c.name;
 }
 
+// A game that fails says why, naming the text that failed and the position it met, and
+// where: the offset of the token at which it failed.
+TEST(PgnReader, FailuresSayWhyAndWhere) {
+    std::string deep = "1. e4";
+    for (int i = 0; i < 1001; ++i) deep += " (1. d4";
+    const struct {
+        std::string input;
+        const char* why;
+        std::string at;  // the text at the failure's offset
+    } cases[] = {
+        {"1. e4 e5 2. Nf3 Nf6 3. Qh8 *", "illegal move Qh8 in the position after 2... Nf6", "Qh8"},
+        {"1. Ke2 *", "illegal move Ke2 in the starting position", "Ke2"},
+        {"[FEN \"k7/8/8/8/8/8/8/K7 b - - 0 30\"]\n30... Kb7 Kd5 *",
+         "illegal move Kd5 in the position after 30... Kb7", "Kd5"},
+        {"[FEN \"k7/8/8/8/8/8/8/K7 b - - 0 30\"]\n30... Kc8 *",
+         "illegal move Kc8 in the position of the FEN tag", "Kc8"},
+        {"1. e4 (1. d4 d5 2. Ke3) e5 *",
+         "illegal move Ke3 in the position after 1... d5, in a variation", "Ke3"},
+        {"1. e4 \"e5\" *", "a string where a move is due, in the position after 1. e4", "\"e5"},
+        {"1. e4 {one} e5 {two", "unterminated comment", "{two"},
+        {"(1. d4) 1. e4 *", "variation before the first move", "(1. d4"},
+        {deep + " *", "variation nested deeper than 1000", "(1. d4 *"},
+    };
+    for (const auto& c : cases) {
+        CTextFile file(c.input);
+        CPgnReader reader;
+        CGame* game = nullptr;
+        std::int64_t end = 0;
+        EXPECT_FALSE(reader.ReadGame(file.get(), 0, &end, &game)) << c.input;
+        EXPECT_EQ(reader.LastFailure(), c.why) << c.input;
+        const std::int64_t at = reader.LastFailureOffset();
+        ASSERT_GE(at, 0) << c.input;
+        EXPECT_EQ(c.input.substr(static_cast<std::size_t>(at), c.at.size()), c.at) << c.input;
+    }
+}
+
+// Reading what can be read: a game that fails in its movetext comes out up to the fault,
+// variations opened before it included, and says that the rest was dropped.
+TEST(PgnReader, WhatCanBeReadComesOutUpToTheFault) {
+    const struct {
+        const char* input;
+        const char* moves;  // as written again, without tags
+    } cases[] = {
+        {"1. e4 e5 2. Nf3 Nf6 3. Qh8 Nc6 *", "1. e4 e5 2. Nf3 Nf6 *"},
+        {"1. e4 (1. d4 d5 2. Ke3 Nf6) e5 2. Nf3 *", "1. e4 (1. d4 d5) *"},
+        {"1. e4 {kept} e5 {never closed", "1. e4 {kept} e5 *"},
+        {"1. Ke2 e5 *", "*"},
+    };
+    for (const auto& c : cases) {
+        CTextFile file(c.input);
+        CPgnReader reader;
+        reader.SetKeepReadablePart(true);
+        CGame* read = nullptr;
+        std::int64_t end = 0;
+        EXPECT_TRUE(reader.ReadGame(file.get(), 0, &end, &read)) << c.input;
+        std::unique_ptr<CGame> game(read);
+        ASSERT_NE(game, nullptr) << c.input;
+        EXPECT_TRUE(reader.LastReadPartial());
+        EXPECT_FALSE(reader.LastFailure().IsEmpty());
+        EXPECT_EQ(MoveText(*game), c.moves) << c.input;
+    }
+    // A game that reads whole is not partial; nor does a game without any text come out.
+    CTextFile whole("1. e4 e5 *");
+    CTextFile empty("  ");
+    CPgnReader reader;
+    reader.SetKeepReadablePart(true);
+    CGame* read = nullptr;
+    std::int64_t end = 0;
+    EXPECT_TRUE(reader.ReadGame(whole.get(), 0, &end, &read));
+    delete read;
+    EXPECT_FALSE(reader.LastReadPartial());
+    EXPECT_FALSE(reader.ReadGame(empty.get(), 0, &end, &read));
+}
+
 TEST(PgnReader, TagsFillTheRosterInPlaceAndAppendTheRest) {
     std::unique_ptr<CGame> game = ReadGameAt(
         "[ECO \"B20\"]\n[White \"Smith\"]\n[Round 5]\n[Black \"Doe \"Jr\" X\"]\n"

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -29,6 +30,19 @@ Result RunCli(const std::string& arguments) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
+// Writes text to a temporary file for a command's standard input; removed on destruction.
+struct CInput {
+    explicit CInput(const std::string& text) {
+        char name[] = "/tmp/pawnwise-cli-input-XXXXXX";
+        const int fd = ::mkstemp(name);
+        if (fd >= 0) ::close(fd);
+        path = name;
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    ~CInput() { ::unlink(path.c_str()); }
+    std::string path;
+};
+
 constexpr const char* Start = "'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1'";
 
 TEST(Cli, RulesCommands) {
@@ -53,12 +67,12 @@ TEST(Cli, RulesCommands) {
         {"san '2r1k3/3P4/8/8/8/8/8/4K3 w - - 0 1' dxc8 d8 dxc8=Q", 0, "none\nnone\nd7c8q\n"},
         {"fen '4k3/8/8/8/3pP3/8/3P4/4K3 w - e3 0 2'", 0, "4k3/8/8/8/3pP3/8/3P4/4K3 w - - 0 2\n"},
         {std::string("state ") + Start + " e2", 2,
-         "usage: pawnwise-cli state \"<FEN>\" [<coordinate move>...]\n"},
-        {"perft", 2, "usage: pawnwise-cli perft \"<FEN>\" <depth> [--divide]\n"},
+         "usage: pawnwise-cli state \"<FEN>\"|- [<coordinate move>...]\n"},
+        {"perft", 2, "usage: pawnwise-cli perft \"<FEN>\"|- <depth> [--divide]\n"},
         {std::string("perft ") + Start + " x3", 2,
-         "usage: pawnwise-cli perft \"<FEN>\" <depth> [--divide]\n"},
-        {"fen", 2, "usage: pawnwise-cli fen \"<FEN>\"\n"},
-        {std::string("san ") + Start, 2, "usage: pawnwise-cli san \"<FEN>\" <text>...\n"},
+         "usage: pawnwise-cli perft \"<FEN>\"|- <depth> [--divide]\n"},
+        {"fen", 2, "usage: pawnwise-cli fen \"<FEN>\"|-\n"},
+        {std::string("san ") + Start, 2, "usage: pawnwise-cli san \"<FEN>\"|- <text>...\n"},
         {"", 2, "usage: pawnwise-cli fen|moves|perft|pgn|san|state <arguments>\n"},
         {"frobnicate", 2, "usage: pawnwise-cli fen|moves|perft|pgn|san|state <arguments>\n"},
     };
@@ -110,7 +124,8 @@ TEST(Cli, PgnCommands) {
     result = RunCli("pgn check " + file);
     EXPECT_EQ(result.code, 1);
     EXPECT_EQ(result.output,
-              "game 1: move 1, Black: \"Kd7\" is not a legal move\ngames: 3\nfailed: 1\n");
+              "game 1: line 9, column 7: illegal move Kd7 in the position after 1. d4\ngames: 3\n"
+              "failed: 1\n");
 
     result = RunCli("pgn read " + file + " 2");
     EXPECT_EQ(result.code, 0);
@@ -121,10 +136,12 @@ TEST(Cli, PgnCommands) {
     EXPECT_EQ(result.code, 1);  // game 1 fails
     EXPECT_NE(result.output.find("1. e4 e5 1-0"), std::string::npos);
     EXPECT_NE(result.output.find("1. c4 {English} *"), std::string::npos);
-    EXPECT_NE(RunCli("pgn read " + file)
-                  .output.find(
-                      "game 1: Error while parsing: move 1, Black: \"Kd7\" is not a legal move\n"),
-              std::string::npos);
+    EXPECT_NE(
+        RunCli("pgn read " + file)
+            .output.find(
+                "game 1: Error while parsing: line 9, column 7: illegal move Kd7 in the position "
+                "after 1. d4\n"),
+        std::string::npos);
 
     result = RunCli("pgn replace " + file + " 1 '" + other + "'");
     EXPECT_EQ(result.code, 0) << result.output;
@@ -156,11 +173,11 @@ TEST(Cli, PgnCommands) {
         {"pgn index '" + pipe + "'", 1, "pawnwise-cli: Not a regular file " + pipe + "\n"},
         {"pgn replace " + file + " 0 /dev/zero", 1, "pawnwise-cli: Not a regular file /dev/zero\n"},
         {"pgn frob " + file, 2,
-         "usage: pawnwise-cli pgn index|check FILE | read FILE [N] | delete FILE N | replace "
-         "FILE N OTHERFILE\n"},
+         "usage: pawnwise-cli pgn index [--figures] FILE | check FILE | read FILE [N] | delete "
+         "FILE N | replace FILE N OTHERFILE (FILE - is standard input)\n"},
         {"pgn delete " + file, 2,
-         "usage: pawnwise-cli pgn index|check FILE | read FILE [N] | delete FILE N | replace "
-         "FILE N OTHERFILE\n"},
+         "usage: pawnwise-cli pgn index [--figures] FILE | check FILE | read FILE [N] | delete "
+         "FILE N | replace FILE N OTHERFILE (FILE - is standard input)\n"},
     };
     for (const auto& c : errors) {
         result = RunCli(c.arguments);
@@ -174,3 +191,43 @@ TEST(Cli, PgnCommands) {
 }
 
 }  // namespace
+
+// "-" reads a FEN or a PGN file from standard input; pgn check names every game that
+// fails, with its line and column, the text that failed and why.
+TEST(Cli, StandardInputAndWhereGamesFail) {
+    const CInput fen("k7/8/8/8/8/8/8/K6R w - - 0 1\r\n");
+    Result result = RunCli("fen - < '" + fen.path + "'");
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.output, "k7/8/8/8/8/8/8/K6R w - - 0 1\n");
+    EXPECT_EQ(RunCli("san - Rh8 < '" + fen.path + "'").output, "h1h8\n");
+
+    std::string deep = "1. e4 e5";
+    for (int i = 0; i < 1001; ++i) deep += " (1... d5";
+    const CInput games(
+        "[White \"A\"]\n\n1. e4 e5 2. Nf3 1-0\n\n"
+        "[White \"B\"]\n\n1. e4 e5 2. Nf3 Nf6 3. Qh8 *\n\n"
+        "[White \"C\"]\n\n1. d4 (1. e4 c5 2. Ke3) d5 *\n\n"
+        "[White \"D\"]\n\n" +
+        deep +
+        "\n\n"
+        "[White \"\xc3\x89mile\"]\n\n1. d4 {\xc3\xa9t\xc3\xa9} Nf6 {never closed\n");
+    result = RunCli("pgn check - < '" + games.path + "'");
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.output,
+              "game 1: line 7, column 24: illegal move Qh8 in the position after 2... Nf6\n"
+              "game 2: line 11, column 20: illegal move Ke3 in the position after 1... c5, in a "
+              "variation\n"
+              "game 3: line 15, column 9010: variation nested deeper than 1000\n"
+              "game 4: line 19, column 17: unterminated comment\n"
+              "games: 5\nfailed: 4\n");
+    result = RunCli("pgn read - 0 < '" + games.path + "'");
+    EXPECT_EQ(result.code, 0);
+    EXPECT_NE(result.output.find("[White \"A\"]"), std::string::npos);
+    result = RunCli("pgn index - < '" + games.path + "'");
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 5);
+    result = RunCli("pgn index --figures - < '" + games.path + "'");
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.output.find("games: 5\nbytes: "), 0u) << result.output;
+    EXPECT_NE(result.output.find("heap bytes per game: "), std::string::npos);
+}

@@ -10,12 +10,15 @@
 namespace {
 
 const CliCommand Commands[] = {
-    {"fen", "\"<FEN>\"", RunFen},
-    {"moves", "\"<FEN>\"", RunMoves},
-    {"perft", "\"<FEN>\" <depth> [--divide]", RunPerft},
-    {"pgn", "index|check FILE | read FILE [N] | delete FILE N | replace FILE N OTHERFILE", RunPgn},
-    {"san", "\"<FEN>\" <text>...", RunSan},
-    {"state", "\"<FEN>\" [<coordinate move>...]", RunState},
+    {"fen", "\"<FEN>\"|-", RunFen},
+    {"moves", "\"<FEN>\"|-", RunMoves},
+    {"perft", "\"<FEN>\"|- <depth> [--divide]", RunPerft},
+    {"pgn",
+     "index [--figures] FILE | check FILE | read FILE [N] | delete FILE N | replace FILE N "
+     "OTHERFILE (FILE - is standard input)",
+     RunPgn},
+    {"san", "\"<FEN>\"|- <text>...", RunSan},
+    {"state", "\"<FEN>\"|- [<coordinate move>...]", RunState},
 };
 
 int PrintOverallUsage() {

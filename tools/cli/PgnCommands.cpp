@@ -1,9 +1,15 @@
 #include "tools/cli/PgnCommands.h"
 
+#include <malloc.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "database/Database.h"
 #include "pgn/PgnReader.h"
@@ -25,6 +31,43 @@ bool ReadNumber(const char* text, std::int32_t* number) {
     *number = static_cast<std::int32_t>(value);
     return true;
 }
+
+// A file named "-" is standard input, copied to a temporary file first (the games are
+// read by offset); the copy goes when the command ends.
+class CInputFile {
+  public:
+    explicit CInputFile(const char* name) : path(name) {
+        if (std::strcmp(name, "-") != 0) return;
+        const char* folder = std::getenv("TMPDIR");
+        std::string pattern = (folder != nullptr && folder[0] != '\0' ? folder : "/tmp");
+        pattern += "/pawnwise-stdin-XXXXXX";
+        std::vector<char> name_(pattern.begin(), pattern.end());
+        name_.push_back('\0');
+        const int fd = ::mkstemp(name_.data());
+        if (fd < 0) return;
+        copy = name_.data();
+        std::FILE* out = ::fdopen(fd, "wb");
+        char buffer[65536];
+        std::size_t got;
+        bool ok = out != nullptr;
+        while (ok && (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
+            ok = std::fwrite(buffer, 1, got, out) == got;
+        ok = out != nullptr && std::fclose(out) == 0 && ok && !std::ferror(stdin);
+        if (out == nullptr) ::close(fd);
+        if (!ok) std::fprintf(stderr, "pawnwise-cli: could not copy standard input\n");
+        path = copy;
+    }
+    ~CInputFile() {
+        if (!copy.empty()) ::unlink(copy.c_str());
+    }
+    CInputFile(const CInputFile&) = delete;
+    CInputFile& operator=(const CInputFile&) = delete;
+    const char* Path() const { return path.c_str(); }
+
+  private:
+    std::string path;
+    std::string copy;
+};
 
 int Fail(const CDatabase& db) {
     std::int32_t code = 0;
@@ -51,6 +94,27 @@ bool OpenWithGame(CDatabase& db, const char* path, const char* numberText, std::
 void Field(const CByteString& text) {
     std::putchar('\t');
     std::fputs(text.c_str(), stdout);
+}
+
+// The figures of indexing: the time, the pace and the heap the index takes per game.
+int IndexFigures(const char* path) {
+    CPgnReader reader;
+    CDatabase db(&reader);
+    const std::size_t heapBefore = ::mallinfo2().uordblks;
+    const auto started = std::chrono::steady_clock::now();
+    if (!db.Open(path)) return Fail(db);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const std::size_t heapAfter = ::mallinfo2().uordblks;
+    const std::int32_t games = db.GetIndex().Count();
+    const std::int64_t bytes = games == 0 ? 0 : db.GetIndex().End(games - 1);
+    std::printf("games: %d\nbytes: %lld\nseconds: %.3f\nMB/s: %.1f\nheap bytes per game: %.1f\n",
+                games, static_cast<long long>(bytes), seconds,
+                seconds > 0 ? static_cast<double>(bytes) / 1e6 / seconds : 0.0,
+                games == 0
+                    ? 0.0
+                    : static_cast<double>(heapAfter - heapBefore) / static_cast<double>(games));
+    return ExitOk;
 }
 
 int Index(const char* path) {
@@ -109,8 +173,8 @@ int Check(const char* path) {
     for (std::int32_t n = 0; n < db.GetIndex().Count(); ++n) {
         std::unique_ptr<CGame> game(db.GameAt(n));
         if (game == nullptr) {
-            // The first few failures are named, so that they can be found.
-            if (failed < 10) std::fprintf(stderr, "game %d: %s\n", n, db.ReadFailure().c_str());
+            // Each failure is named, with where it is, so that it can be found.
+            std::fprintf(stderr, "game %d: %s\n", n, db.ReadFailure().c_str());
             ++failed;
         }
     }
@@ -147,9 +211,23 @@ int Replace(const char* path, const char* number, const char* otherPath) {
 int RunPgn(int argc, char** argv) {
     if (argc < 2) return ExitUsage;
     const char* what = argv[0];
-    if (std::strcmp(what, "index") == 0 && argc == 2) return Index(argv[1]);
-    if (std::strcmp(what, "read") == 0 && (argc == 2 || argc == 3)) return Read(argc - 1, argv + 1);
-    if (std::strcmp(what, "check") == 0 && argc == 2) return Check(argv[1]);
+    if (std::strcmp(what, "index") == 0 && argc == 3 && std::strcmp(argv[1], "--figures") == 0) {
+        const CInputFile input(argv[2]);
+        return IndexFigures(input.Path());
+    }
+    if (std::strcmp(what, "index") == 0 && argc == 2) {
+        const CInputFile input(argv[1]);
+        return Index(input.Path());
+    }
+    if (std::strcmp(what, "read") == 0 && (argc == 2 || argc == 3)) {
+        const CInputFile input(argv[1]);
+        char* arguments[2] = {const_cast<char*>(input.Path()), argc == 3 ? argv[2] : nullptr};
+        return Read(argc - 1, arguments);
+    }
+    if (std::strcmp(what, "check") == 0 && argc == 2) {
+        const CInputFile input(argv[1]);
+        return Check(input.Path());
+    }
     if (std::strcmp(what, "delete") == 0 && argc == 3) return Delete(argv[1], argv[2]);
     if (std::strcmp(what, "replace") == 0 && argc == 4) return Replace(argv[1], argv[2], argv[3]);
     return ExitUsage;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "rules/Perft.h"
 #include "rules/Position.h"
@@ -36,6 +37,16 @@ bool ReadCoordinates(const char* text, Square* from, Square* to, char* promotion
     return *promotion == '\0' || std::strchr("qrbn", *promotion) != nullptr;
 }
 
+// A FEN argument; "-" reads it from the first line of standard input.
+std::string FenArgument(const char* text) {
+    if (std::strcmp(text, "-") != 0) return text;
+    std::string line;
+    for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar()) {
+        if (c != '\r') line += static_cast<char>(c);
+    }
+    return line;
+}
+
 void PrintMove(EngineMove m) {
     char text[6];
     MoveToCoordinates(m, text);
@@ -47,7 +58,7 @@ void PrintMove(EngineMove m) {
 int RunFen(int argc, char** argv) {
     if (argc != 1) return ExitUsage;
     CPosition position;
-    position.SetFromFen(argv[0]);
+    position.SetFromFen(FenArgument(argv[0]).c_str());
     char fen[FenBufferSize];
     position.GetFen(fen);
     std::printf("%s\n", fen);
@@ -57,7 +68,7 @@ int RunFen(int argc, char** argv) {
 int RunMoves(int argc, char** argv) {
     if (argc != 1) return ExitUsage;
     CPosition position;
-    position.SetFromFen(argv[0]);
+    position.SetFromFen(FenArgument(argv[0]).c_str());
     EngineMove moves[MaxMoves];
     std::uint16_t count = 0;
     position.GenerateLegalMoves(moves, &count);
@@ -87,7 +98,7 @@ int RunPerft(int argc, char** argv) {
     if (fen == nullptr || depthText == nullptr || !ReadDepth(depthText, &depth)) return ExitUsage;
 
     CPosition position;
-    position.SetFromFen(fen);
+    position.SetFromFen(FenArgument(fen).c_str());
     const auto start = std::chrono::steady_clock::now();
     std::uint64_t nodes = 0;
     if (divide && depth > 0) {
@@ -116,7 +127,7 @@ int RunPerft(int argc, char** argv) {
 int RunSan(int argc, char** argv) {
     if (argc < 2) return ExitUsage;
     CPosition position;
-    position.SetFromFen(argv[0]);
+    position.SetFromFen(FenArgument(argv[0]).c_str());
     for (int i = 1; i < argc; ++i) {
         const EngineMove m = position.SanToMove(argv[i]);
         if (m == NoMove) {
@@ -132,7 +143,7 @@ int RunSan(int argc, char** argv) {
 int RunState(int argc, char** argv) {
     if (argc < 1) return ExitUsage;
     CPosition position;
-    position.SetFromFen(argv[0]);
+    position.SetFromFen(FenArgument(argv[0]).c_str());
     for (int i = 1; i < argc; ++i) {
         Square from = 0;
         Square to = 0;
