@@ -4,36 +4,55 @@ bool LoadBoardBitmap(CBitmap& bitmap, const char* folder, int id, double scale) 
     return bitmap.LoadPicture(folder != nullptr ? folder : "", id, scale);
 }
 
+namespace {
+
+struct Strip {
+    CBitmap CBoardBitmaps::*bitmap;
+    int id;
+};
+constexpr Strip Strips[] = {
+    {&CBoardBitmaps::leftStrip, LeftStripBitmap},
+    {&CBoardBitmaps::leftStripFlipped, LeftStripFlippedBitmap},
+    {&CBoardBitmaps::topStrip, TopStripBitmap},
+    {&CBoardBitmaps::topStripFlipped, TopStripFlippedBitmap},
+    {&CBoardBitmaps::rightStrip, RightStripBitmap},
+    {&CBoardBitmaps::bottomStrip, BottomStripBitmap},
+};
+
+}  // namespace
+
 bool CBoardBitmaps::Load(const char* pictureFolder, int squareBitmap, int smallPiecesBitmap,
                          int largePiecesBitmap, double newScale) {
     folder = pictureFolder != nullptr ? pictureFolder : "";
     squareId = squareBitmap;
     smallPiecesId = smallPiecesBitmap;
     largePiecesId = largePiecesBitmap;
-    bool rescaled = !loaded || newScale != scale;
     scale = newScale;
     loaded = true;
     bool ok = LoadBoardBitmap(squares, folder.c_str(), squareId, scale);
     ok = LoadBoardBitmap(smallPieces, folder.c_str(), smallPiecesId, scale) && ok;
     ok = LoadBoardBitmap(largePieces, folder.c_str(), largePiecesId, scale) && ok;
-    struct Strip {
-        CBitmap* bitmap;
-        int id;
-    };
-    const Strip strips[] = {
-        {&leftStrip, LeftStripBitmap},   {&leftStripFlipped, LeftStripFlippedBitmap},
-        {&topStrip, TopStripBitmap},     {&topStripFlipped, TopStripFlippedBitmap},
-        {&rightStrip, RightStripBitmap}, {&bottomStrip, BottomStripBitmap},
-    };
-    // The strips never change with the options: read once per scale.
-    for (const Strip& strip : strips)
-        if (rescaled || !strip.bitmap->IsValid())
-            ok = LoadBoardBitmap(*strip.bitmap, folder.c_str(), strip.id, scale) && ok;
+    // The strips never change with the options: read again only for another scale.
+    for (const Strip& strip : Strips) {
+        CBitmap& bitmap = this->*strip.bitmap;
+        if (!bitmap.IsValid() || bitmap.Scale() != scale)
+            ok = LoadBoardBitmap(bitmap, folder.c_str(), strip.id, scale) && ok;
+    }
     return ok;
 }
 
-void CBoardBitmaps::PrepareFor(double newScale) {
-    if (!loaded || newScale == scale) return;
-    CByteString pictureFolder = folder;
-    Load(pictureFolder.c_str(), squareId, smallPiecesId, largePiecesId, newScale);
+void CBoardBitmaps::PrepareFor(double newScale, int size) {
+    if (!loaded) return;
+    scale = newScale;
+    auto prepare = [&](CBitmap& bitmap, int id) {
+        if (bitmap.Scale() != newScale || !bitmap.IsValid())
+            LoadBoardBitmap(bitmap, folder.c_str(), id, newScale);
+    };
+    prepare(squares, squareId);
+    if (size == 30) {
+        prepare(largePieces, largePiecesId);
+        return;
+    }
+    prepare(smallPieces, smallPiecesId);
+    for (const Strip& strip : Strips) prepare(this->*strip.bitmap, strip.id);
 }

@@ -32,9 +32,11 @@ struct CBoardBitmaps {
     // drawn.
     bool Load(const char* folder, int squareId, int smallPiecesId, int largePiecesId,
               double scale = 1.0);
-    // Prepares the same pictures again when the scale differs from theirs (a window whose
-    // scale changed); nothing before the first Load.
-    void PrepareFor(double newScale);
+    // Prepares the pictures that a board of the cell size draws (30: the squares and the
+    // large pieces; 24: the squares, the small pieces and the strips) again when their scale
+    // differs (a window whose scale changed); nothing before the first Load. The others wait
+    // until they are drawn, so that a new scale costs only what is shown.
+    void PrepareFor(double newScale, int size);
     double Scale() const { return scale; }
 
   private:

@@ -129,7 +129,7 @@ void CBoardView::MoveSprite(int phase, std::uint8_t piece, Point point) {
         spriteBusy = false;
         return;
     }
-    bitmaps.PrepareFor(screen.Scale());
+    bitmaps.PrepareFor(screen.Scale(), state.squareSize);
     const int size = state.squareSize;
     const int x0 = state.boardRect.left;
     const int y0 = state.boardRect.top;

@@ -92,7 +92,7 @@ void CBoardView::PaintBoard(CDeviceContext& dc, int x0, int y0, int right, int b
                             const Rect& clip) {
     if (size != 24 && size != 30) return;
     if ((bottom - y0) / 8 < size || (right - x0) / 8 < size) return;
-    bitmaps.PrepareFor(dc.Scale());
+    bitmaps.PrepareFor(dc.Scale(), size);
     const CBitmap& pieces = size == 30 ? bitmaps.largePieces : bitmaps.smallPieces;
     for (int square = 0; square <= 0x77; ++square) {
         if (!IsOnBoard(square)) continue;
@@ -114,7 +114,7 @@ void CBoardView::PaintBoard(CDeviceContext& dc, int x0, int y0, int right, int b
 
 void CBoardView::DrawCoordinates(CDeviceContext& dc, int size, bool flipped) {
     if (size != 24) return;
-    bitmaps.PrepareFor(dc.Scale());
+    bitmaps.PrepareFor(dc.Scale(), size);
     dc.Copy(0, 0, 16, 212, flipped ? bitmaps.leftStripFlipped : bitmaps.leftStrip, 0, 0);
     dc.Copy(208, 0, 8, 212, bitmaps.rightStrip, 0, 0);
     dc.Copy(16, 0, 192, 14, flipped ? bitmaps.topStripFlipped : bitmaps.topStrip, 0, 0);
@@ -176,7 +176,7 @@ void CBoardView::RedrawSquareNow(std::uint8_t square) {
     if (!IsOnBoard(square) || window == nullptr) return;
     CDeviceContext dc = window->DeviceContext();
     if (!dc.IsValid()) return;
-    bitmaps.PrepareFor(dc.Scale());
+    bitmaps.PrepareFor(dc.Scale(), state.squareSize);
     int size = state.squareSize;
     const CBitmap& pieces = size == 24 ? bitmaps.smallPieces : bitmaps.largePieces;
     DrawSquare(dc, BoardSquareRect(square), square, state.gamePosition->board[square], pieces,

@@ -47,27 +47,8 @@ bool Adopt(PlatformSurface*& surface, QImage image, double scale = 1.0) {
     if (surface == nullptr) surface = new PlatformSurface;
     surface->pictureFolder.clear();
     surface->pictureId = 0;
-    surface->alpha.clear();
-    if (image.hasAlphaChannel()) {
-        // Colours stay as they are (not premultiplied), so the key colour survives; the
-        // alpha goes beside them.
-        QImage withAlpha = image.convertToFormat(QImage::Format_ARGB32);
-        bool partial = false;
-        std::vector<std::uint8_t> alpha;
-        alpha.reserve(static_cast<std::size_t>(withAlpha.width()) *
-                      static_cast<std::size_t>(withAlpha.height()));
-        for (int y = 0; y < withAlpha.height(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(withAlpha.constScanLine(y));
-            for (int x = 0; x < withAlpha.width(); ++x) {
-                auto a = static_cast<std::uint8_t>(qAlpha(line[x]));
-                partial = partial || a != 255;
-                alpha.push_back(a);
-            }
-        }
-        image = withAlpha;
-        if (partial) surface->alpha = std::move(alpha);
-    }
-    surface->Adopt(image.convertToFormat(SurfaceFormat()), scale);
+    SplitAlpha(image, surface->alpha);
+    surface->Adopt(image, scale);
     return !surface->image.isNull();
 }
 
@@ -115,7 +96,10 @@ bool CBitmap::LoadPicture(const char* folder, int id, double scale) {
     QString path = Widen(folder) + QStringLiteral("/%1.png").arg(id);
     PreparedPicture picture = PreparePicture(path, id, scale);
     if (picture.image.isNull()) return false;
-    if (!Adopt(surface, picture.image, scale)) return false;
+    if (surface == nullptr) surface = new PlatformSurface;
+    // Shared with the prepared picture until something draws on it.
+    surface->Adopt(picture.image, scale);
+    surface->alpha = picture.alpha;
     surface->width = picture.width;
     surface->height = picture.height;
     surface->pictureFolder = Widen(folder);

@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "platform/qt/Internals.h"
 #include "platform/qt/art/ArtImage.h"
 #include "platform/qt/art/Picture.h"
 
@@ -35,6 +36,28 @@ QImage Enlarge(const QImage& file, const QSize& size) {
 
 }  // namespace
 
+void SplitAlpha(QImage& image, std::vector<std::uint8_t>& alpha) {
+    alpha.clear();
+    if (image.hasAlphaChannel()) {
+        QImage withAlpha = image.convertToFormat(QImage::Format_ARGB32);
+        bool partial = false;
+        std::vector<std::uint8_t> values;
+        values.reserve(static_cast<std::size_t>(withAlpha.width()) *
+                       static_cast<std::size_t>(withAlpha.height()));
+        for (int y = 0; y < withAlpha.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(withAlpha.constScanLine(y));
+            for (int x = 0; x < withAlpha.width(); ++x) {
+                auto a = static_cast<std::uint8_t>(qAlpha(line[x]));
+                partial = partial || a != 255;
+                values.push_back(a);
+            }
+        }
+        image = withAlpha;
+        if (partial) alpha = std::move(values);
+    }
+    image = image.convertToFormat(SurfaceFormat());
+}
+
 PreparedPicture PreparePicture(const QString& path, int id, double scale) {
     if (!(scale > 0)) return {};
     PreparedPicture picture;
@@ -44,6 +67,7 @@ PreparedPicture PreparePicture(const QString& path, int id, double scale) {
         if (picture.image.isNull()) return {};
         picture.width = picture.image.width();
         picture.height = picture.image.height();
+        SplitAlpha(picture.image, picture.alpha);
         return picture;
     }
     auto key = std::make_pair(path, scale);
@@ -63,6 +87,7 @@ PreparedPicture PreparePicture(const QString& path, int id, double scale) {
             drawn = Enlarge(file, device);
         }
         picture.image = drawn;
+        SplitAlpha(picture.image, picture.alpha);
     }
     if (Prepared().size() >= MaximumPrepared) Prepared().clear();
     Prepared().emplace(key, picture);

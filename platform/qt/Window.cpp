@@ -249,14 +249,8 @@ void CWindow::UpdateToolbarImages() {
             PreparePicture(frame->pictureFolder + QStringLiteral("/%1.png").arg(frame->pictureId),
                            frame->pictureId, deviceScale);
         if (!picture.image.isNull() && picture.width == frame->strip.width) {
-            strip = picture.image.convertToFormat(QImage::Format_ARGB32);
-            alpha.reserve(static_cast<std::size_t>(strip.width()) *
-                          static_cast<std::size_t>(strip.height()));
-            for (int y = 0; y < strip.height(); ++y) {
-                const auto* line = reinterpret_cast<const QRgb*>(strip.constScanLine(y));
-                for (int x = 0; x < strip.width(); ++x)
-                    alpha.push_back(static_cast<std::uint8_t>(qAlpha(line[x])));
-            }
+            strip = picture.image;
+            alpha = picture.alpha;
         }
     }
     double stripScale = deviceScale;
