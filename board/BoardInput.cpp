@@ -11,12 +11,19 @@ bool CBoardView::IsSideToMovePiece(std::uint8_t code) const {
 void CBoardView::OnStylusDown(Point point) {
     std::uint8_t s = SquareFromPoint(point.x, point.y, state.boardRect.left, state.boardRect.top,
                                      state.squareSize, state.options.boardFlipped);
+    pressSquare = s;
     if (client.EngineThinking()) return;
     // The sprite is the animation's while a glide runs.
     if (IsAnimating()) return;
     if (s == NoSquare) return;
     std::uint8_t code = state.gamePosition->board[s];
-    if (IsSideToMovePiece(code)) MoveSprite(SpriteBegin, code, point);
+    if (IsSideToMovePiece(code)) {
+        // The marks of the piece show before the sprite takes its picture of the board, so
+        // that the sprite glides over them.
+        pickedSquare = s;
+        UpdateMarks(true);
+        MoveSprite(SpriteBegin, code, point);
+    }
 }
 
 void CBoardView::OnStylusMove(Point point) {
@@ -27,6 +34,14 @@ void CBoardView::OnStylusUp(Point point) {
     if (IsAnimating()) return;
     std::uint8_t s = SquareFromPoint(point.x, point.y, state.boardRect.left, state.boardRect.top,
                                      state.squareSize, state.options.boardFlipped);
+    std::uint8_t pressed = pressSquare;
+    pressSquare = NoSquare;
+    pickedSquare = NoSquare;
+    EnterStylusUp(point, s, pressed);
+    UpdateMarks();
+}
+
+void CBoardView::EnterStylusUp(Point point, std::uint8_t s, std::uint8_t pressed) {
     bool wasDragging = state.dragging;
     bool dropped = wasDragging && s != state.dragOrigin;
     std::uint8_t from = state.perGame.markerFrom;
@@ -52,6 +67,12 @@ void CBoardView::OnStylusUp(Point point) {
         handled = false;
     }
     if (handled) {
+        if (wasDragging) MoveSprite(SpriteFinish, state.dragPiece, point);
+        return;
+    }
+    // With moves on release, a tap counts only where the stylus went down: a slip to
+    // another square before it goes up selects and plays nothing.
+    if (state.options.moveOnRelease && !dropped && s != pressed) {
         if (wasDragging) MoveSprite(SpriteFinish, state.dragPiece, point);
         return;
     }
@@ -150,9 +171,10 @@ void CBoardView::MoveSprite(int phase, std::uint8_t piece, Point point) {
         // The origin square as it looks without its piece.
         Rect origin = BoardSquareRect(state.dragOrigin);
         if (IsOnBoard(state.dragOrigin)) {
-            int backgroundX = IsDarkSquare(state.dragOrigin) ? 30 : 0;
-            background.Copy(origin.left - x0, origin.top - y0, size, size, bitmaps.squares,
-                            backgroundX, 0);
+            Rect inBackground{origin.left - x0, origin.top - y0, origin.right - x0,
+                              origin.bottom - y0};
+            DrawSquare(background, inBackground, state.dragOrigin, Empty, bitmaps.largePieces, size,
+                       true);
         }
         spritePos = Point{origin.left, origin.top};
     }
@@ -205,6 +227,8 @@ void CBoardView::MoveSprite(int phase, std::uint8_t piece, Point point) {
         state.dragging = false;
         state.dragPiece = Empty;
         state.dragOrigin = NoDragOrigin;
+        // A glide that ends shows the marks of the position it leads to.
+        if (animation != nullptr) UpdateMarks();
     }
 
     spriteBusy = false;

@@ -70,6 +70,9 @@ void CBoardView::Paint(CDeviceContext& dc, const Rect& updateRect) {
     if (state.squareSize == 24) state.panelRect.top += 20;
 
     if (updateRect.IsEmpty()) return;
+    // Marks changed by what did not go through the view (a new game, a game loaded) catch up
+    // here; a glide or a drag brings them up to date itself when it ends.
+    if (!IsAnimating() && !state.dragging) UpdateMarks();
     if (updateRect.top < state.panelRect.top) {
         const Rect& board = state.boardRect;
         PaintBoard(dc, board.left, board.top, board.right, board.bottom, state.squareSize,
@@ -80,11 +83,13 @@ void CBoardView::Paint(CDeviceContext& dc, const Rect& updateRect) {
 }
 
 void CBoardView::DrawSquare(CDeviceContext& dc, const Rect& rect, std::uint8_t square,
-                            std::uint8_t code, const CBitmap& pieces, int size) {
+                            std::uint8_t code, const CBitmap& pieces, int size, bool mainBoard) {
     int backgroundX = IsDarkSquare(square) ? 30 : 0;
     dc.Copy(rect.left, rect.top, size, size, bitmaps.squares, backgroundX, 0);
+    if (mainBoard) DrawMarksUnder(dc, rect, square);
     int cell = PieceStripIndex(code);
     if (cell >= 0) dc.CopyTransparent(rect.left, rect.top, size, size, pieces, cell * size, 0);
+    if (mainBoard) DrawMarksOver(dc, rect, square);
 }
 
 void CBoardView::PaintBoard(CDeviceContext& dc, int x0, int y0, int right, int bottom, int size,
@@ -94,17 +99,17 @@ void CBoardView::PaintBoard(CDeviceContext& dc, int x0, int y0, int right, int b
     if ((bottom - y0) / 8 < size || (right - x0) / 8 < size) return;
     bitmaps.PrepareFor(dc.Scale(), size);
     const CBitmap& pieces = size == 30 ? bitmaps.largePieces : bitmaps.smallPieces;
+    // The frames and marks belong to the main board only; a smaller board elsewhere (the
+    // Setup board dialog) must not show them at the main board's places.
+    bool mainBoard = size == state.squareSize && x0 == state.boardRect.left &&
+                     y0 == state.boardRect.top && flipped == state.options.boardFlipped;
     for (int square = 0; square <= 0x77; ++square) {
         if (!IsOnBoard(square)) continue;
         Rect rect = SquareRect(square, x0, y0, size, flipped);
         if (!CornerInside(rect, clip)) continue;
         std::uint8_t code = square == skip ? std::uint8_t{Empty} : board[square];
-        DrawSquare(dc, rect, static_cast<std::uint8_t>(square), code, pieces, size);
+        DrawSquare(dc, rect, static_cast<std::uint8_t>(square), code, pieces, size, mainBoard);
     }
-    // The frames belong to the main board only; a smaller board elsewhere (the Setup board
-    // dialog) must not show them at the main board's places.
-    bool mainBoard = size == state.squareSize && x0 == state.boardRect.left &&
-                     y0 == state.boardRect.top && flipped == state.options.boardFlipped;
     if (!mainBoard) return;
     for (std::uint8_t marker : {state.perGame.markerFrom, state.perGame.markerTo}) {
         if (!IsOnBoard(marker)) continue;
@@ -179,8 +184,8 @@ void CBoardView::RedrawSquareNow(std::uint8_t square) {
     bitmaps.PrepareFor(dc.Scale(), state.squareSize);
     int size = state.squareSize;
     const CBitmap& pieces = size == 24 ? bitmaps.smallPieces : bitmaps.largePieces;
-    DrawSquare(dc, BoardSquareRect(square), square, state.gamePosition->board[square], pieces,
-               size);
+    DrawSquare(dc, BoardSquareRect(square), square, state.gamePosition->board[square], pieces, size,
+               true);
 }
 
 void CBoardView::ClearMarkers() {

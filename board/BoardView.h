@@ -80,6 +80,26 @@ class CBoardView {
     void RedrawSquareNow(std::uint8_t square);
     void ClearMarkers();
     void EraseArrow();
+
+    // --- Square marks ----------------------------------------------------------------------
+
+    // What a square of the main board shows besides its piece, as bits.
+    enum SquareMark : std::uint8_t {
+        MarkSelected = 1,       // the piece picked up or chosen with a tap
+        MarkTarget = 2,         // an empty square the selected piece can go to: a dot
+        MarkCaptureTarget = 4,  // a capture of the selected piece: a ring
+        MarkCheck = 8,          // the king of the side to move, in check
+        MarkLastMove = 16,      // the from- and to-square of the move that led here
+    };
+    // The marks the state asks for now (options, selection, check, last move), for the 128
+    // squares of the board array.
+    void ComputeMarks(std::uint8_t* marks);
+    // Brings the shown marks up to the state: every square whose marks change is
+    // invalidated, or redrawn at once with now set.
+    void UpdateMarks(bool now = false);
+    std::uint8_t ShownMarks(std::uint8_t square) const {
+        return IsOnBoard(square) ? shownMarks[square] : 0;
+    }
     // After a move was made on the position (or when stepping forward through a game).
     void ShowMove(EngineMove move, bool animate, bool playSound, bool markAsLast);
     // After a move was taken back from the position.
@@ -127,9 +147,16 @@ class CBoardView {
 
   private:
     bool IsSideToMovePiece(std::uint8_t code) const;
+    // The move-entry state machine of a stylus going up on square s (pressed: where it went
+    // down).
+    void EnterStylusUp(Point point, std::uint8_t s, std::uint8_t pressed);
     void Invalidate(const Rect& rect);
     void DrawSquare(CDeviceContext& dc, const Rect& rect, std::uint8_t square, std::uint8_t code,
-                    const CBitmap& pieces, int size);
+                    const CBitmap& pieces, int size, bool mainBoard = false);
+    // The marks of a main-board square: those under its piece, and those over it.
+    void DrawMarksUnder(CDeviceContext& dc, const Rect& rect, std::uint8_t square);
+    void DrawMarksOver(CDeviceContext& dc, const Rect& rect, std::uint8_t square);
+    void DrawSquareCoordinates(CDeviceContext& dc, const Rect& rect, std::uint8_t square);
     void FinishAnimationNow();
     void EndAnimation();
     std::uint8_t ChoosePromotion(std::uint8_t sideToMove);
@@ -142,6 +169,11 @@ class CBoardView {
     Point spritePos;
     CBitmap spriteBackground;
     bool spriteBusy = false;
+    // The marks as last shown, and the square under a stylus that went down on a piece of
+    // the side to move (it is the selected square until the stylus goes up).
+    std::uint8_t shownMarks[128] = {};
+    std::uint8_t pickedSquare = NoSquare;
+    std::uint8_t pressSquare = NoSquare;  // the square under the stylus when it went down
     CWindowBase* window = nullptr;
     CBoardBitmaps bitmaps;
     CByteString programFolder;  // ends with a separator

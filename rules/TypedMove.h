@@ -7,10 +7,10 @@
 // piece that fits, a typed text that fits several legal moves is refused as ambiguous, so
 // that Nd2 with two knights able to go there plays nothing.
 enum class TypedMoveStatus {
-    Legal,          // move is the one legal move the text names
-    NeedsPiece,     // a promotion without its piece (e8, e7e8): move is the queen's
-    Ambiguous,      // several legal moves fit the text
-    NotLegal,       // no legal move fits (or the text names no move at all)
+    Legal,       // move is the one legal move the text names
+    NeedsPiece,  // a promotion without its piece (e8, e7e8): move is the queen's
+    Ambiguous,   // several legal moves fit the text
+    NotLegal,    // no legal move fits (or the text names no move at all)
 };
 
 struct TypedMove {

@@ -12,6 +12,18 @@ constexpr char SquaresValue[] = "IDC_CBSQUARES";
 constexpr char PieceSetsValue[] = "IDC_CBPIECESETS";
 constexpr char EngineValue[] = "IDC_CBENGINE";
 
+// The options that are plain flags of the desktop's board, stored as 0 or 1.
+struct CFlagOption {
+    const char* name;
+    bool CProgramOptions::*field;
+};
+constexpr CFlagOption BoardFlags[] = {
+    {"IDC_CBLEGALMOVES", &CProgramOptions::showLegalMoves},
+    {"IDC_CBMARKSQUARES", &CProgramOptions::markSquares},
+    {"IDC_CBCOORDINATES", &CProgramOptions::showCoordinates},
+    {"IDC_CBMOVEONRELEASE", &CProgramOptions::moveOnRelease},
+};
+
 // In the order they are seeded. The last three are kept only for older readers of the key.
 constexpr const char* SeededValues[] = {
     GameTagsValue, GameCommentsValue, GameVariationsValue,
@@ -75,6 +87,7 @@ void LoadProgramOptions(CSettings& settings, CProgramOptions& options) {
     }
     ReadFlag(settings, FlipBoardValue, options.boardFlipped);
     if (!settings.GetString(EngineValue, options.engineName)) options.engineName = "";
+    for (const CFlagOption& flag : BoardFlags) ReadFlag(settings, flag.name, options.*flag.field);
 }
 
 void SaveProgramOptions(CSettings& settings, const CProgramOptions& options) {
@@ -88,4 +101,6 @@ void SaveProgramOptions(CSettings& settings, const CProgramOptions& options) {
     // The pair of piece bitmaps is told apart by its 24-pixel member alone.
     settings.SetInt(PieceSetsValue, StoredForSmallPieceBitmap(options.smallPieceBitmapId));
     settings.SetString(EngineValue, options.engineName);
+    for (const CFlagOption& flag : BoardFlags)
+        settings.SetInt(flag.name, options.*flag.field ? 1 : 0);
 }

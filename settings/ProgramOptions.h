@@ -23,6 +23,13 @@ struct CProgramOptions {
     std::int32_t smallPieceBitmapId = 135;
     std::int32_t largePieceBitmapId = 116;
     CByteString engineName;
+    // The desktop's board: a picked-up piece's targets (dots and rings); the selected
+    // square, the king in check and the last move; files and ranks inside the edge squares;
+    // taps that count only where the stylus went down.
+    bool showLegalMoves = true;
+    bool markSquares = true;
+    bool showCoordinates = false;
+    bool moveOnRelease = false;
 };
 
 // Square colours: stored number, bitmap, the name the Options dialog shows.

@@ -21,6 +21,9 @@ class BoardFixture : public TempHomeTest, public CBoardClient {
         TempHomeTest::SetUp();
         app = std::make_unique<CAppState>();
         state = app.get();
+        // The handheld's board: the desktop marks are off unless a test turns them on.
+        state->options.showLegalMoves = false;
+        state->options.markSquares = false;
         position = state->gamePosition.get();
         position->SetStartPosition();
         view = std::make_unique<CBoardView>(*state, *this);

@@ -85,8 +85,7 @@ TEST(TypedMove, EveryLegalMoveReadsBack) {
             const TypedMove bySan = ReadTypedMove(position, san.c_str());
             EXPECT_EQ(bySan.status, TypedMoveStatus::Legal) << fen << " " << san.c_str();
             EXPECT_EQ(bySan.move, moves[i]) << fen << " " << san.c_str();
-            const TypedMove byCoordinates =
-                ReadTypedMove(position, Coordinates(moves[i]).c_str());
+            const TypedMove byCoordinates = ReadTypedMove(position, Coordinates(moves[i]).c_str());
             EXPECT_EQ(byCoordinates.move, moves[i]) << fen << " " << Coordinates(moves[i]);
         }
     }
