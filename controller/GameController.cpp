@@ -282,41 +282,18 @@ void MoveNow() {
     }
 }
 
-void ShowHint() {
-    CAppState& app = AppState();
-    CControllerView& view = ControllerView();
-    if (EngineBusy()) {
-        ShowMainMessage(HintWhileThinkingMessage);
-        return;
-    }
+namespace {
+
+// The hint under way: its number (so that the poll of an older one stops), the game it was
+// asked for, and whether the user cancelled it.
+std::uint32_t hintSerial = 0;
+std::uint32_t hintTicket = 0;
+bool hintCancelled = false;
+constexpr unsigned HintPollMilliseconds = 30;
+
+// Depth, counts, ticks and texts of the search display back to their start.
+void ResetSearchDisplay() {
     CSearchInfo& info = GlobalSearchInfo();
-    view.UpdateWindowNow();
-    app.hintRunning = true;
-    const bool engine = EngineRunning();
-    if (engine) {
-        EngineThread().Entries()->SetLevel(1, 5, 0, 99);
-        SendGameToEngine();
-    }
-    view.DrawPanelTextNow(HintSearchingText);
-    if (engine && EngineThread().RequestSearch(GameTicket(), false)) {
-        // The hint's search never waits for the main thread, so this wait ends.
-        while (EngineThread().GetState() != CEngineThread::Idle) {
-            SleepMilliseconds(EngineThread().PollMilliseconds());
-        }
-    }
-
-    EngineMove move = NoMove;
-    const CByteString line = info.rawPv.Text();
-    if (engine && !line.IsEmpty()) {
-        int index = 0;
-        move = info.ParseEngineMove(line.c_str(), &index);
-    }
-    if (move == NoMove) {
-        ShowMainMessage(NoHintMessage);
-    } else {
-        view.AnimateMove(move, true, true, true);
-    }
-
     const std::uint32_t now = TickCount();
     info.depth = 0;
     info.currentMoveIndex = 0;
@@ -326,8 +303,121 @@ void ShowHint() {
     info.lastReportTick = now + 100;
     info.SetCurrentMove("");
     info.SetPrincipalVariation("");
+}
+
+// The hint search has ended: its move glides there and back, or the user is told there is
+// none. A hint whose game changed meanwhile, or that was cancelled, shows nothing.
+void FinishHint() {
+    CAppState& app = AppState();
+    CControllerView& view = ControllerView();
+    const bool shown = !hintCancelled && hintTicket == GameTicket();
+    EngineMove move = NoMove;
+    const CByteString line = GlobalSearchInfo().rawPv.Text();
+    if (shown && !line.IsEmpty()) {
+        int index = 0;
+        move = GlobalSearchInfo().ParseEngineMove(line.c_str(), &index);
+    }
+    ResetSearchDisplay();
     app.hintRunning = false;
     view.InvalidatePanel();
+    if (!shown) return;
+    if (move == NoMove) {
+        ShowMainMessage(NoHintMessage);
+    } else {
+        view.AnimateMove(move, true, true, true);
+    }
+}
+
+// Looks from the message loop whether the hint's search has ended: the main thread never
+// waits for it, so the window repaints and takes commands meanwhile.
+void PollHint(std::uint32_t serial) {
+    if (serial != hintSerial || !AppState().hintRunning) return;
+    if (HasEngineThread() && EngineThread().GetState() != CEngineThread::Idle) {
+        ControllerView().PostTask([serial] { PollHint(serial); }, HintPollMilliseconds);
+        return;
+    }
+    FinishHint();
+}
+
+}  // namespace
+
+void ShowHint() {
+    CAppState& app = AppState();
+    CControllerView& view = ControllerView();
+    if (app.hintRunning) return;  // one hint at a time; Cancel ends it
+    if (EngineBusy()) {
+        ShowMainMessage(HintWhileThinkingMessage);
+        return;
+    }
+    view.UpdateWindowNow();
+    app.hintRunning = true;
+    hintCancelled = false;
+    hintTicket = GameTicket();
+    const std::uint32_t serial = ++hintSerial;
+    const bool engine = EngineRunning();
+    if (engine) {
+        EngineThread().Entries()->SetLevel(1, 5, 0, 99);
+        SendGameToEngine();
+    }
+    view.DrawPanelTextNow(HintSearchingText);
+    view.InvalidatePanel();
+    if (!engine || !EngineThread().RequestSearch(hintTicket, false)) {
+        FinishHint();
+        return;
+    }
+    view.PostTask([serial] { PollHint(serial); }, HintPollMilliseconds);
+}
+
+bool HintSearching() {
+    return AppState().hintRunning;
+}
+
+void CancelHint() {
+    if (!AppState().hintRunning) return;
+    hintCancelled = true;
+    StopSearch();
+    // The poll finds the thread idle and ends the hint without showing it.
+}
+
+void StepToStart() {
+    CAppState& app = AppState();
+    if (app.currentNode->parent == nullptr) return;
+    CGameNode* root = app.currentNode;
+    while (root->parent != nullptr) root = root->parent;
+    ControllerView().ClearMarkers();
+    GoToNode(root);
+    ClearSearchDisplay();
+}
+
+void StepToEnd() {
+    CAppState& app = AppState();
+    if (app.currentNode->childCount == 0) return;
+    CGameNode* end = app.currentNode;
+    while (end->childCount > 0) end = end->children[0];
+    ControllerView().ClearMarkers();
+    GoToNode(end);
+    ClearSearchDisplay();
+}
+
+void TakeBackMoveAndReply() {
+    CAppState& app = AppState();
+    if (app.currentNode->parent == nullptr) return;
+    // While the engine thinks about its reply there is no reply yet: the user's move alone
+    // goes back, and the search with it.
+    const bool engineToMove = EngineBusy();
+    DiscardIfBusy();
+    NoteGameChanged();
+    CControllerView& view = ControllerView();
+    const int steps = engineToMove ? 1 : 2;
+    for (int i = 0; i < steps && app.currentNode->parent != nullptr; ++i) {
+        const EngineMove m = TakeBackOne(app);
+        // Shown without a glide, as the twenty-move steps are: two glides would overlap.
+        view.ShowMove(m, false, false, false);
+    }
+    ClearSearchDisplay();
+    app.perGame.userClockStart = 0;
+    view.InvalidatePanel();
+    view.EnableForward(true);
 }
 
 void FlipBoard() {

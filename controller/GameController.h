@@ -31,10 +31,21 @@ void StepBack();         // command 40044, Left
 void StepForward();      // command 40045, Right
 void StepBackMany();     // command 397, Down: up to twenty moves
 void StepForwardMany();  // command 398, Up: up to twenty moves along the main line
+void StepToStart();      // command 399, Home: the start of the game
+void StepToEnd();        // command 400, End: the end of the line along the first children
 void NewGameCommand();   // command 40006, after the user's confirmation
 void MoveNow();          // command 40016, Enter
-void ShowHint();         // command 40041
-void FlipBoard();        // command 40014
+// Command 40041: a five-second search for the side to move, on the engine thread; the
+// window keeps painting and taking commands, and the move found glides there and back when
+// the search ends. Refused while the engine thinks.
+void ShowHint();
+bool HintSearching();
+// Ends a hint under way without showing it (Escape).
+void CancelHint();
+// Ctrl+Z: takes back the engine's last move and the user's move before it, so that the
+// user is to move again; while the engine is still thinking, the user's move alone.
+void TakeBackMoveAndReply();
+void FlipBoard();  // command 40014
 
 // Sets Back, Forward and Flip from the state (for the toolbar made at start-up, whose
 // buttons all begin enabled); the commands keep them right from then on.
@@ -45,3 +56,4 @@ inline constexpr char NewGameQuestion[] = "Do you really want a new game ?";
 inline constexpr char HintWhileThinkingMessage[] = "Hint not possible while engine is thinking";
 inline constexpr char NoHintMessage[] = "Sorry, no hint found.";
 inline constexpr char HintSearchingText[] = "Searching for hint move...    ";
+inline constexpr char HintCancelText[] = "Esc cancels the hint";

@@ -18,6 +18,13 @@ enum CommandId : int {
     CommandSetupBoard = 40049,
     CommandBackMany = 397,
     CommandForwardMany = 398,
+    // Desktop keys: Home and End, the take-back of a move pair, and Escape, which cancels a
+    // hint or the move being typed.
+    CommandToStart = 399,
+    CommandToEnd = 400,
+    CommandTakeBackPair = 401,
+    CommandEscape = 402,
+    CommandLevel = 40013,
 };
 
 // Timer 100 refreshes the information panel; 102 (the board view's) steps the move

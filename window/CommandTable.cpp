@@ -6,6 +6,7 @@
 #include "dialogs/Commands.h"
 #include "window/MainWindow.h"
 #include "window/ShellCommands.h"
+#include "window/TypedMoveEntry.h"
 
 namespace {
 
@@ -37,6 +38,24 @@ std::intptr_t About(CMainWindow& window, int, int) {
     return 0;
 }
 
+// Enter plays the move being typed; with nothing typed it is Move now.
+std::intptr_t Enter(CMainWindow& window, int, int) {
+    if (EnterTypedMove(window.Board())) {
+        window.InvalidatePanel();
+    } else {
+        MoveNow();
+    }
+    return 0;
+}
+
+// Escape drops the move being typed and cancels a hint under way.
+std::intptr_t Cancel(CMainWindow& window, int, int) {
+    ClearTypedMove();
+    CancelHint();
+    window.InvalidatePanel();
+    return 0;
+}
+
 const CommandRow Rows[] = {
     {CommandNewGame, Run<NewGameCommand>},
     {CommandSaveGame, Open<SaveGameCommand>},
@@ -45,7 +64,7 @@ const CommandRow Rows[] = {
     {CommandExit, Exit},
     {CommandOptions, Open<OptionsCommand>},
     {CommandFlipBoard, Run<FlipBoard>},
-    {CommandMoveNow, Run<MoveNow>},
+    {CommandMoveNow, Enter},
     {CommandHelp, Help},
     {CommandAbout, About},
     {CommandBack, Run<StepBack>},
@@ -54,6 +73,11 @@ const CommandRow Rows[] = {
     {CommandSetupBoard, Open<SetupBoard>},
     {CommandBackMany, Run<StepBackMany>},
     {CommandForwardMany, Run<StepForwardMany>},
+    {CommandToStart, Run<StepToStart>},
+    {CommandToEnd, Run<StepToEnd>},
+    {CommandTakeBackPair, Run<TakeBackMoveAndReply>},
+    {CommandEscape, Cancel},
+    {CommandLevel, Open<LevelCommand>},
 };
 
 const MenuItem FileMenu[] = {
@@ -65,8 +89,10 @@ const MenuItem FileMenu[] = {
 };
 const MenuItem ToolsMenu[] = {
     {CommandOptions, "Options..."},
+    {CommandLevel, "Level..."},
     {CommandGameMoves, "Game moves..."},
     {CommandMoveNow, "Move now"},
+    {CommandTakeBackPair, "Take back move and reply"},
     {CommandSetupBoard, "Setup board..."},
 };
 const MenuItem HelpMenu[] = {
@@ -88,11 +114,14 @@ const ToolbarButton Buttons[] = {
 };
 
 const Accelerator Accelerators[] = {
-    {ModifierControl, 'Q', CommandExit},       {ModifierControl, 'N', CommandNewGame},
-    {ModifierControl, 'O', CommandLoadGame},   {ModifierControl, 'S', CommandSaveGame},
-    {ModifierNone, KeyLeft, CommandBack},      {ModifierNone, KeyRight, CommandForward},
-    {ModifierNone, KeyUp, CommandForwardMany}, {ModifierNone, KeyDown, CommandBackMany},
-    {ModifierNone, KeyEnter, CommandMoveNow},
+    {ModifierControl, 'Q', CommandExit},          {ModifierControl, 'N', CommandNewGame},
+    {ModifierControl, 'O', CommandLoadGame},      {ModifierControl, 'S', CommandSaveGame},
+    {ModifierNone, KeyLeft, CommandBack},         {ModifierNone, KeyRight, CommandForward},
+    {ModifierNone, KeyUp, CommandForwardMany},    {ModifierNone, KeyDown, CommandBackMany},
+    {ModifierNone, KeyEnter, CommandMoveNow},     {ModifierNone, KeyHome, CommandToStart},
+    {ModifierNone, KeyEnd, CommandToEnd},         {ModifierNone, KeyPageUp, CommandForwardMany},
+    {ModifierNone, KeyPageDown, CommandBackMany}, {ModifierControl, 'Z', CommandTakeBackPair},
+    {ModifierNone, KeyEscape, CommandEscape},
 };
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include <cstring>
 
 #include "controller/AppState.h"
+#include "controller/GameController.h"
 #include "engine/SearchInfo.h"
 #include "game/Game.h"
 #include "platform/Clock.h"
 #include "platform/ui/Bitmap.h"
+#include "window/TypedMoveEntry.h"
 
 namespace {
 
@@ -159,6 +161,17 @@ CPanelTexts PanelTexts() {
         } else {
             texts.line2 = " ";
         }
+    }
+    // The hint's search and the move being typed take the first line while they last.
+    if (HintSearching()) {
+        texts.line1 = HintSearchingText;
+        texts.line2 = HintCancelText;
+    }
+    if (!TypedMoveText().IsEmpty()) {
+        texts.line1 = TypedMovePrompt;
+        texts.line1 += TypedMoveText();
+    } else if (!TypedMoveNotice().IsEmpty()) {
+        texts.line1 = TypedMoveNotice();
     }
     texts.clocks = ClockText(CurrentClocks(app), app.options.boardFlipped);
     return texts;

@@ -12,6 +12,7 @@
 #include "window/CommandTable.h"
 #include "window/InfoPanel.h"
 #include "window/ShellCommands.h"
+#include "window/TypedMoveEntry.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ const MessageRow MessageTable[] = {
     {MessageKind::Help, Call<&CMainWindow::OnHelp>},
     {MessageKind::Posted, Call<&CMainWindow::OnPosted>},
     {MessageKind::Close, Call<&CMainWindow::OnClose>},
+    {MessageKind::Character, Call<&CMainWindow::OnCharacter>},
 };
 
 std::intptr_t MainWindowProcedure(CWindow& window, const Message& message) {
@@ -182,6 +184,11 @@ std::intptr_t CMainWindow::OnClose(const Message& message) {
     if (window == nullptr) return 0;
     if (exiting) return DefaultWindowProcedure(*window, message);
     ExitCommand(*this);
+    return 0;
+}
+
+std::intptr_t CMainWindow::OnCharacter(const Message& message) {
+    if (TypeMoveCharacter(message.id)) InvalidatePanel();
     return 0;
 }
 

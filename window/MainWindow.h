@@ -44,6 +44,7 @@ class CMainWindow final : public CControllerView, public CBoardClient {
     std::intptr_t OnStylusUp(const Message& message);
     std::intptr_t OnHelp(const Message& message);
     std::intptr_t OnClose(const Message& message);
+    std::intptr_t OnCharacter(const Message& message);
 
     // Set by the Exit command before it closes the window, so that the close is not taken
     // for another request to exit.

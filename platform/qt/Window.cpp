@@ -51,6 +51,23 @@ class MainFrame : public QMainWindow {
             owner->Send(Message::Help());
             return;
         }
+        // Typing without Ctrl or Alt: printable characters and Backspace go to the procedure.
+        const bool plain = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0;
+        const QString text = event->text();
+        int character = 0;
+        if (event->key() == Qt::Key_Backspace) {
+            character = 8;
+        } else if (plain && text.size() == 1 && text[0].unicode() >= 0x20 &&
+                   text[0].unicode() < 0x7F) {
+            character = text[0].unicode();
+        }
+        if (character != 0) {
+            Message message;
+            message.kind = MessageKind::Character;
+            message.id = character;
+            owner->Send(message);
+            return;
+        }
         QMainWindow::keyPressEvent(event);
     }
 
@@ -84,6 +101,18 @@ QKeySequence ToKeySequence(const Accelerator& accelerator, bool keypad) {
             break;
         case KeyF1:
             key = Qt::Key_F1;
+            break;
+        case KeyHome:
+            key = Qt::Key_Home;
+            break;
+        case KeyEnd:
+            key = Qt::Key_End;
+            break;
+        case KeyPageUp:
+            key = Qt::Key_PageUp;
+            break;
+        case KeyPageDown:
+            key = Qt::Key_PageDown;
             break;
         default:
             if ((accelerator.key >= 'A' && accelerator.key <= 'Z') ||

@@ -22,6 +22,7 @@ enum class MessageKind {
     Close,       // the user asked to close the window; the default handling destroys it
     Destroy,     // the window is going away; nothing more reaches its procedure afterwards
     Posted,      // id, value: what Post handed over, delivered on the main thread
+    Character,   // id: a typed printable ASCII character, or 8 for Backspace (no accelerator)
 };
 
 // Notification codes of Command messages.

@@ -38,6 +38,10 @@ enum AcceleratorKey : int {
     KeyEscape,
     KeyDelete,
     KeyF1,
+    KeyHome,
+    KeyEnd,
+    KeyPageUp,
+    KeyPageDown,
 };
 enum AcceleratorModifier : unsigned {
     ModifierNone = 0,

@@ -216,6 +216,9 @@ TEST_F(EngineControllerTest, TheEngineWaitsForTheAnimationAndOpenDialogs) {
 TEST_F(EngineControllerTest, AHintIsShownAndNeverPlayed) {
     Script("move", "g1f3");
     ShowHint();
+    // The search runs on the engine thread; the main thread learns of its end from a task.
+    EXPECT_TRUE(app->hintRunning);
+    ASSERT_TRUE(RunUntilIdle());
     ASSERT_EQ(view.animated.size(), 1u);
     EXPECT_TRUE(view.animated[0].move == MoveOf("g1f3"));
     EXPECT_TRUE(view.animated[0].thereAndBack && view.animated[0].playSound);
@@ -224,12 +227,12 @@ TEST_F(EngineControllerTest, AHintIsShownAndNeverPlayed) {
     EXPECT_FALSE(app->hintRunning);
     EXPECT_EQ(GlobalSearchInfo().depth, 0);
     EXPECT_TRUE(GlobalSearchInfo().sanPv.Text().IsEmpty());
-    ASSERT_TRUE(RunUntilIdle());
     EXPECT_EQ(app->game->Root()->childCount, 0);
 
     // In a mate there is nothing to hint.
     PlayMoves({"f2f3", "e7e5", "g2g4", "d8h4"});
     ShowHint();
+    ASSERT_TRUE(RunUntilIdle());
     EXPECT_EQ(view.messages.back(), NoHintMessage);
     EXPECT_FALSE(app->dialogOpen);
 
@@ -244,6 +247,68 @@ TEST_F(EngineControllerTest, AHintIsShownAndNeverPlayed) {
     DiscardSearch();
     ASSERT_TRUE(RunUntilIdle());
     EXPECT_EQ(app->game->Root()->childCount, 0);
+}
+
+TEST_F(EngineControllerTest, AHintEndsWithoutShowingWhenCancelledOrTheGameMoves) {
+    Script("move", "g1f3");
+    Script("delay", "100000");
+    struct Case {
+        const char* name;
+        void (*during)();
+    };
+    const Case cases[] = {
+        {"CancelHint", [] { CancelHint(); }},
+        {"NewGame", [] { NewGame(); }},
+    };
+    for (const Case& c : cases) {
+        view.animated.clear();
+        view.messages.clear();
+        ShowHint();
+        ASSERT_TRUE(WaitForState(CEngineThread::Searching)) << c.name;
+        // While it searches the main thread is free: it runs its tasks and commands.
+        EXPECT_EQ(view.RunDueTasks(), 0) << c.name;
+        EXPECT_TRUE(HintSearching()) << c.name;
+        ShowHint();  // a second one does nothing
+        c.during();
+        if (EngineBusy()) StopSearch();
+        ASSERT_TRUE(RunUntilIdle()) << c.name;
+        EXPECT_FALSE(HintSearching()) << c.name;
+        EXPECT_TRUE(view.animated.empty()) << c.name;
+        EXPECT_TRUE(view.messages.empty()) << c.name;
+        EXPECT_EQ(app->game->Root()->childCount, 0) << c.name;
+    }
+    // The next hint is shown again.
+    Script("delay", "0");
+    ShowHint();
+    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_EQ(view.animated.size(), 1u);
+    EXPECT_TRUE(view.animated[0].move == MoveOf("g1f3"));
+}
+
+TEST_F(EngineControllerTest, TakeBackMoveAndReplyLeavesTheUserToMove) {
+    Script("move", "e7e5");
+    PlayUserMove(MoveOf("e2e4"), false);
+    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_EQ(app->plyCounter, 3);
+    TakeBackMoveAndReply();
+    EXPECT_EQ(app->plyCounter, 1);
+    EXPECT_EQ(app->gamePosition->sideToMove, 0);
+    EXPECT_EQ(app->whiteTimeUsed + app->blackTimeUsed, 0u);
+    EXPECT_EQ(CheckInvariants(view), "");
+    // The moves stay in the tree: Forward steps onto them again.
+    EXPECT_EQ(app->game->Root()->childCount, 1);
+
+    // While the engine still thinks, the user's move alone goes back and nothing is played.
+    Script("delay", "100000");
+    PlayUserMove(MoveOf("d2d4"), false);
+    ASSERT_TRUE(WaitForState(CEngineThread::Searching));
+    TakeBackMoveAndReply();
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(app->plyCounter, 1);
+    EXPECT_EQ(CheckInvariants(view), "");
+    // At the start there is nothing to take back.
+    TakeBackMoveAndReply();
+    EXPECT_EQ(app->plyCounter, 1);
 }
 
 TEST_F(EngineControllerTest, MateAndStalemateStopTheEngineDrawsDoNot) {

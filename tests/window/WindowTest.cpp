@@ -49,7 +49,8 @@ TEST_F(MainWindowTest, MenusToolbarAndAcceleratorsAreTheTables) {
     }
     const std::vector<std::string> expected = {
         "File: New game Load game... Save game... | Exit",
-        "Tools: Options... Game moves... Move now Setup board...",
+        "Tools: Options... Level... Game moves... Move now Take back move and reply Setup "
+        "board...",
         "?: Help... Hint | About...",
     };
     EXPECT_EQ(menus, expected);
@@ -66,7 +67,7 @@ TEST_F(MainWindowTest, MenusToolbarAndAcceleratorsAreTheTables) {
     for (int i = 0; i < CommandTableSize(); ++i) {
         for (int j = 0; j < i; ++j) EXPECT_NE(CommandTable()[i].command, CommandTable()[j].command);
     }
-    EXPECT_EQ(CommandTableSize(), 16);
+    EXPECT_EQ(CommandTableSize(), 21);
 }
 
 TEST_F(MainWindowTest, MoveCommandsAndKeysStepThroughTheGame) {
@@ -92,6 +93,14 @@ TEST_F(MainWindowTest, MoveCommandsAndKeysStepThroughTheGame) {
         {CommandForwardMany, Qt::Key_unknown, 21},
         {0, Qt::Key_Up, 31},
         {0, Qt::Key_Up, 31},
+        // The desktop's keys: Home and End, and Page Up and Down as Up and Down.
+        {0, Qt::Key_Home, 1},
+        {0, Qt::Key_Home, 1},
+        {0, Qt::Key_End, 31},
+        {0, Qt::Key_PageDown, 11},
+        {0, Qt::Key_PageUp, 31},
+        {CommandToStart, Qt::Key_unknown, 1},
+        {CommandToEnd, Qt::Key_unknown, 31},
     };
     for (const auto& step : steps) {
         if (step.command != 0) {
@@ -103,6 +112,17 @@ TEST_F(MainWindowTest, MoveCommandsAndKeysStepThroughTheGame) {
     }
     EXPECT_TRUE(Window().IsButtonEnabled(CommandBack));
     EXPECT_FALSE(Window().IsButtonEnabled(CommandForward));
+
+    // Ctrl+Z takes back a move and its reply; the moves stay in the tree to step forward.
+    ASSERT_TRUE(PumpUntil([] { return !MainWindow()->IsAnimationRunning(); }));
+    QTest::keyClick(frame, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(AppState().plyCounter, 29);
+    EXPECT_EQ(AppState().gamePosition->sideToMove, 0);
+    EXPECT_TRUE(Window().IsButtonEnabled(CommandForward));
+    SendCommand(CommandTakeBackPair);
+    EXPECT_EQ(AppState().plyCounter, 27);
+    QTest::keyClick(frame, Qt::Key_End);
+    EXPECT_EQ(AppState().plyCounter, 31);
 
     ASSERT_TRUE(PumpUntil([] { return !MainWindow()->IsAnimationRunning(); }));
     SendCommand(CommandFlipBoard);
@@ -219,12 +239,92 @@ TEST_F(MainWindowTest, HelpAndAboutOpenTheirPages) {
 
 TEST_F(MainWindowTest, HintShowsAMoveWithoutPlayingIt) {
     SendCommand(CommandHint);
-    EXPECT_FALSE(AppState().hintRunning);
+    // The command returns at once; the search runs on the engine thread.
+    EXPECT_TRUE(AppState().hintRunning);
+    ASSERT_TRUE(PumpUntil([] { return !AppState().hintRunning; }));
     EXPECT_EQ(AppState().plyCounter, 1);
     // The hint glides there and back.
     EXPECT_TRUE(MainWindow()->IsAnimationRunning());
     ASSERT_TRUE(PumpUntil([] { return !MainWindow()->IsAnimationRunning(); }));
     EXPECT_EQ(AppState().plyCounter, 1);
+}
+
+TEST_F(MainWindowTest, TheWindowPaintsAndTakesCancelWhileTheHintIsSearched) {
+    EngineThread().Entries()->SetParameter("delay", "100000");
+    int paints = 0;
+    MainWindow()->SetPaintObserver([&] { ++paints; });
+    SendCommand(CommandHint);
+    ASSERT_TRUE(AppState().hintRunning);
+    // The panel timer goes on repainting, and the panel says what happens and how to stop.
+    ASSERT_TRUE(PumpUntil([&] { return paints >= 3; }));
+    EXPECT_EQ(PanelTexts().line1, HintSearchingText);
+    EXPECT_EQ(PanelTexts().line2, HintCancelText);
+    EXPECT_TRUE(AppState().hintRunning);
+    // A second hint while one runs does nothing.
+    SendCommand(CommandHint);
+    EXPECT_TRUE(AppState().hintRunning);
+    // Escape cancels: no hint is shown, nothing played, no message.
+    QMainWindow* frame = Frame();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    CModalAnswerer answerer;
+    QTest::keyClick(frame, Qt::Key_Escape);
+    ASSERT_TRUE(PumpUntil([] { return !AppState().hintRunning && !EngineBusy(); }));
+    PumpMessages(50);
+    EXPECT_FALSE(MainWindow()->IsAnimationRunning());
+    EXPECT_TRUE(answerer.seen.empty());
+    EXPECT_EQ(AppState().plyCounter, 1);
+    EXPECT_NE(PanelTexts().line1, HintSearchingText);
+    EngineThread().Entries()->SetParameter("delay", "0");
+}
+
+TEST_F(MainWindowTest, TypedMovesPlayThroughTheBoardAndSayWhatIsWrong) {
+    AppState().options.autoAnswer = false;
+    QMainWindow* frame = Frame();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    // What is typed shows in the panel; Backspace takes a character back.
+    QTest::keyClicks(frame, "Nf3x");
+    EXPECT_EQ(PanelTexts().line1, "Move: Nf3x");
+    QTest::keyClick(frame, Qt::Key_Backspace);
+    EXPECT_EQ(PanelTexts().line1, "Move: Nf3");
+    QTest::keyClick(frame, Qt::Key_Return);
+    EXPECT_EQ(AppState().plyCounter, 2);
+    EXPECT_EQ(AppState().currentNode->moveText, "Nf3");
+    ASSERT_TRUE(PumpUntil([] { return !MainWindow()->IsAnimationRunning(); }));
+
+    // An illegal text plays nothing and says so; so does an ambiguous one.
+    QTest::keyClicks(frame, "e4");
+    QTest::keyClick(frame, Qt::Key_Return);
+    EXPECT_EQ(AppState().plyCounter, 2);
+    EXPECT_EQ(PanelTexts().line1, "Illegal move: e4");
+    QTest::keyClicks(frame, "d7d5");
+    QTest::keyClick(frame, Qt::Key_Return);
+    ASSERT_TRUE(PumpUntil([] { return !MainWindow()->IsAnimationRunning(); }));
+    EXPECT_EQ(AppState().plyCounter, 3);
+    for (const char* move : {"d4", "Nc6"}) {
+        QTest::keyClicks(frame, move);
+        QTest::keyClick(frame, Qt::Key_Return);
+        ASSERT_TRUE(PumpUntil([] { return !MainWindow()->IsAnimationRunning(); }));
+    }
+    // With the d-pawn gone, both knights reach d2.
+    ASSERT_EQ(AppState().plyCounter, 5);
+    QTest::keyClicks(frame, "Nd2");
+    QTest::keyClick(frame, Qt::Key_Return);
+    EXPECT_EQ(AppState().plyCounter, 5);
+    EXPECT_EQ(PanelTexts().line1, "Ambiguous move: Nd2");
+    QTest::keyClicks(frame, "Nfd2");
+    QTest::keyClick(frame, Qt::Key_Return);
+    EXPECT_EQ(AppState().plyCounter, 6);
+    EXPECT_EQ(AppState().currentNode->moveText, "Nfd2");
+
+    // Escape drops what is typed; Enter with nothing typed is Move now.
+    QTest::keyClicks(frame, "Qd");
+    QTest::keyClick(frame, Qt::Key_Escape);
+    EXPECT_NE(PanelTexts().line1.c_str(), std::string("Move: Qd"));
+    ASSERT_TRUE(PumpUntil([] { return !MainWindow()->IsAnimationRunning(); }));
+    QTest::keyClick(frame, Qt::Key_Return);
+    ASSERT_TRUE(PumpUntil([] { return AppState().plyCounter == 7 && !EngineBusy(); }));
 }
 
 }  // namespace
