@@ -127,6 +127,15 @@ void CBoardView::EnterStylusUp(Point point, std::uint8_t s, std::uint8_t pressed
     client.PlayUserMove(move, !dropped);
 }
 
+bool CBoardView::EnterMove(EngineMove move, bool choosePiece) {
+    if (client.EngineThinking() || IsAnimating() || state.dragging) return false;
+    ClearMarkers();
+    if (choosePiece) move.piece = ChoosePromotion(state.gamePosition->sideToMove);
+    client.PlayUserMove(move, true);
+    UpdateMarks();
+    return true;
+}
+
 std::uint8_t CBoardView::ChoosePromotion(std::uint8_t sideToMove) {
     std::uint8_t piece;
     client.SetDialogOpen(true);

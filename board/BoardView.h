@@ -113,6 +113,11 @@ class CBoardView {
     void OnStylusMove(Point point);
     void OnStylusUp(Point point);
 
+    // A move entered other than with the stylus (typed): played as a tapped move is, after
+    // the promotion dialog when choosePiece is set. False, with nothing done, while the board
+    // takes no input (the engine thinks, a piece glides or is dragged).
+    bool EnterMove(EngineMove move, bool choosePiece);
+
     enum SpritePhase : int { SpriteFinish = 0, SpriteBegin = 1, SpriteMove = 2, SpriteSnap = 3 };
     void MoveSprite(int phase, std::uint8_t piece, Point point);
 

@@ -7,6 +7,7 @@
 class CWindowBase;
 class CBoardView;
 class CDatabase;
+struct CLevel;
 
 // The commands that open the program's dialogs, called by the main window's command table
 // with the main window; each returns 0. They work on AppState() and reach the rest of the
@@ -26,6 +27,11 @@ const CDialogServices& DialogServices();
 
 // 40012: the level and the program options in one sheet; the values apply when it closes.
 std::intptr_t OptionsCommand(CWindowBase& window);
+// 40013 (and the Options page's Level button): every kind of level, written to the
+// settings when confirmed.
+std::intptr_t LevelCommand(CWindowBase& window);
+// The level dialog over owner on level; true, with level changed, when it was confirmed.
+bool RunLevelDialog(CWindowBase& owner, CLevel& level);
 // The tags of the current game (shown by Save game before the game is written).
 std::intptr_t GameDetailsCommand(CWindowBase& window);
 // 40020: the game as PGN text; a tapped move becomes the current one when it closes.
@@ -45,6 +51,17 @@ inline constexpr char OptionsHelpAnchor[] = "Options";
 inline constexpr char GameDetailsHelpAnchor[] = "GameDetails";
 inline constexpr char GameMovesHelpAnchor[] = "GameMoves";
 inline constexpr char SetupBoardHelpAnchor[] = "SetupBoard";
+inline constexpr char LevelHelpAnchor[] = "Level";
+
+// What the level dialog says of a field it cannot take.
+inline constexpr char LevelPliesProblem[] = "Please enter a depth from 1 to 99 plies.";
+inline constexpr char LevelSecondsProblem[] = "Please enter the seconds per move (1 or more).";
+inline constexpr char LevelMinutesProblem[] =
+    "Please enter a time in minutes (like 5) or minutes and seconds (like 2:30).";
+inline constexpr char LevelIncrementProblem[] =
+    "Please enter the seconds added per move (0 or more).";
+inline constexpr char LevelMovesProblem[] =
+    "Please enter a number of moves (the second and third period: 0 for the rest of the game).";
 
 // Whether the pieces of the Setup board position can stand on the board with one of the two
 // sides to move, whatever its rights, en-passant square and side to move say.

@@ -25,8 +25,44 @@ const ControlTemplate OptionsControls[] = {
     {ControlKind::CheckBox, IdHighlightLastMove, "Highlight last move", 6, 98, 148, 10, StyleNone},
     {ControlKind::CheckBox, IdShowMainLine, "Show mainline", 6, 112, 148, 10, StyleNone},
     {ControlKind::CheckBox, IdSoundEffects, "Sound effects", 6, 126, 148, 10, StyleNone},
+    {ControlKind::CheckBox, IdShowLegalMoves, "Show legal moves", 6, 140, 148, 10, StyleNone},
+    {ControlKind::CheckBox, IdMarkSquares, "Mark check and last move", 6, 154, 148, 10, StyleNone},
+    {ControlKind::CheckBox, IdCoordinates, "Coordinates", 6, 168, 148, 10, StyleNone},
+    {ControlKind::CheckBox, IdMoveOnRelease, "Move on release", 6, 182, 148, 10, StyleNone},
+    // Every kind of level, beyond the presets of the list.
+    {ControlKind::Button, IdLevelButton, "Level...", 6, 198, 60, 14, StyleNone},
     // The page's tab: the sheet has one page and shows its title under it.
-    {ControlKind::Label, -1, "Options", 6, 146, 148, 10, StyleCentre},
+    {ControlKind::Label, -1, "Options", 6, 218, 148, 10, StyleCentre},
+};
+
+// One radio button per kind of level, each with its fields beside or below it.
+const ControlTemplate LevelControls[] = {
+    {ControlKind::RadioButton, IdLevelFixedDepth, "Fixed depth", 6, 6, 70, 10, StyleGroup},
+    {ControlKind::Edit, IdLevelPlies, nullptr, 80, 5, 30, 12, StyleNone},
+    {ControlKind::Label, -1, "plies", 114, 7, 40, 10, StyleNone},
+    {ControlKind::RadioButton, IdLevelMoveTime, "Time per move", 6, 22, 70, 10, StyleNone},
+    {ControlKind::Edit, IdLevelSeconds, nullptr, 80, 21, 30, 12, StyleNone},
+    {ControlKind::Label, -1, "seconds", 114, 23, 40, 10, StyleNone},
+    {ControlKind::RadioButton, IdLevelBlitz, "Blitz", 6, 38, 70, 10, StyleNone},
+    {ControlKind::Edit, IdLevelBlitzMinutes, nullptr, 80, 37, 30, 12, StyleNone},
+    {ControlKind::Label, -1, "minutes", 114, 39, 40, 10, StyleNone},
+    {ControlKind::Label, -1, "increment", 20, 55, 56, 10, StyleNone},
+    {ControlKind::Edit, IdLevelBlitzIncrement, nullptr, 80, 53, 30, 12, StyleNone},
+    {ControlKind::Label, -1, "sec/move", 114, 55, 40, 10, StyleNone},
+    {ControlKind::RadioButton, IdLevelTournament, "Tournament", 6, 72, 70, 10, StyleNone},
+    {ControlKind::Label, -1, "moves", 46, 86, 30, 10, StyleNone},
+    {ControlKind::Label, -1, "minutes", 90, 86, 40, 10, StyleNone},
+    {ControlKind::Label, -1, "1st", 20, 100, 22, 10, StyleNone},
+    {ControlKind::Edit, IdLevelMoves1, nullptr, 46, 98, 34, 12, StyleNone},
+    {ControlKind::Edit, IdLevelTime1, nullptr, 90, 98, 40, 12, StyleNone},
+    {ControlKind::Label, -1, "2nd", 20, 116, 22, 10, StyleNone},
+    {ControlKind::Edit, IdLevelMoves2, nullptr, 46, 114, 34, 12, StyleNone},
+    {ControlKind::Edit, IdLevelTime2, nullptr, 90, 114, 40, 12, StyleNone},
+    {ControlKind::Label, -1, "3rd", 20, 132, 22, 10, StyleNone},
+    {ControlKind::Edit, IdLevelMoves3, nullptr, 46, 130, 34, 12, StyleNone},
+    {ControlKind::Edit, IdLevelTime3, nullptr, 90, 130, 40, 12, StyleNone},
+    {ControlKind::Label, -1, "0 moves: the rest of the game; the 3rd period repeats.", 6, 148, 148,
+     20, StyleNone},
 };
 
 const ControlTemplate GameDetailsControls[] = {
@@ -80,7 +116,9 @@ const ControlTemplate SetupPositionControls[] = {
 
 // The page is as wide as the handheld's screen (160 units), where the sheet was shown.
 const DialogTemplate OptionsTemplate = {
-    "Pawnwise light", 160, 162, OptionsControls, CountOf(OptionsControls), FullScreenDone};
+    "Pawnwise light", 160, 232, OptionsControls, CountOf(OptionsControls), FullScreenDone};
+const DialogTemplate LevelTemplate = {
+    "Level", 160, 172, LevelControls, CountOf(LevelControls), FullScreenDone};
 const DialogTemplate GameDetailsTemplate = {
     "Game details", 140, 141, GameDetailsControls, CountOf(GameDetailsControls), FullScreenDone};
 const DialogTemplate GameMovesTemplate = {

@@ -15,6 +15,11 @@ enum OptionsControl : int {
     IdHighlightLastMove = 414,
     IdShowMainLine = 425,
     IdSoundEffects = 427,
+    IdShowLegalMoves = 428,
+    IdMarkSquares = 429,
+    IdCoordinates = 430,
+    IdMoveOnRelease = 431,
+    IdLevelButton = 432,
 };
 extern const DialogTemplate OptionsTemplate;
 // The entries of the animation list as shown, and the speed each stands for.
@@ -26,6 +31,25 @@ inline constexpr CAnimationEntry AnimationEntries[] = {
     {"Fast", 3}, {"Medium", 2}, {"Slow", 1}, {"Off", 0}};
 // The square colours as the list shows them.
 inline constexpr const char* SquareColourEntries[] = {"Blue", "Brown", "Green", "Grey", "Red"};
+
+// Level dialog.
+enum LevelControl : int {
+    IdLevelFixedDepth = 1201,
+    IdLevelMoveTime = 1202,
+    IdLevelBlitz = 1203,
+    IdLevelTournament = 1204,
+    IdLevelPlies = 1210,
+    IdLevelSeconds = 1211,
+    IdLevelBlitzMinutes = 1212,
+    IdLevelBlitzIncrement = 1213,
+    IdLevelMoves1 = 1214,
+    IdLevelTime1 = 1215,
+    IdLevelMoves2 = 1216,
+    IdLevelTime2 = 1217,
+    IdLevelMoves3 = 1218,
+    IdLevelTime3 = 1219,
+};
+extern const DialogTemplate LevelTemplate;
 
 // Game details (resource 113).
 enum GameDetailsControl : int {

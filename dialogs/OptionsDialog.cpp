@@ -13,6 +13,35 @@
 
 namespace {
 
+// The desktop board's check boxes and the options behind them.
+struct CBoardCheckBox {
+    int id;
+    bool CProgramOptions::*field;
+};
+constexpr CBoardCheckBox BoardCheckBoxes[] = {
+    {IdShowLegalMoves, &CProgramOptions::showLegalMoves},
+    {IdMarkSquares, &CProgramOptions::markSquares},
+    {IdCoordinates, &CProgramOptions::showCoordinates},
+    {IdMoveOnRelease, &CProgramOptions::moveOnRelease},
+};
+
+void SelectLevelPreset(CDialog& dialog) {
+    const CLevel& level = AppState().level;
+    // Only a fixed level can be one of the presets.
+    dialog.ComboSelect(IdLevel, level.mode == CLevel::Fixed ? FindLevelPreset(level) : -1);
+}
+
+// The Level button: the chosen preset first becomes the level, so that the dialog starts
+// from what the page shows; afterwards the list shows the preset of the new level, if any.
+void OpenLevelDialog(CDialog& dialog) {
+    CAppState& app = AppState();
+    const int preset = dialog.ComboSelection(IdLevel);
+    if (preset >= 0 && preset < LevelPresetCount)
+        app.level.SetFixed(LevelPresets[preset].plies, LevelPresets[preset].seconds);
+    if (RunLevelDialog(dialog, app.level)) app.level.SaveLevel(*app.settings);
+    SelectLevelPreset(dialog);
+}
+
 const char* AnimationName(int speed) {
     for (const CAnimationEntry& entry : AnimationEntries)
         if (entry.speed == speed) return entry.name;
@@ -56,6 +85,8 @@ void InitPage(CDialog& dialog) {
 
     dialog.SetChecked(IdShowMainLine, app.options.showMainLine);
     dialog.SetChecked(IdSoundEffects, app.options.soundEffects);
+    for (const CBoardCheckBox& box : BoardCheckBoxes)
+        dialog.SetChecked(box.id, app.options.*box.field);
 }
 
 // Closing the sheet applies the page, whichever way it is closed; texts that match no
@@ -74,6 +105,8 @@ void ApplyPage(const CDialog& dialog) {
 
     app.options.showMainLine = dialog.IsChecked(IdShowMainLine);
     app.options.soundEffects = dialog.IsChecked(IdSoundEffects);
+    for (const CBoardCheckBox& box : BoardCheckBoxes)
+        app.options.*box.field = dialog.IsChecked(box.id);
 
     const CByteString colour = GetDialogText(dialog, IdSquareColours);
     for (const CSquareColour& entry : SquareColours)
@@ -102,7 +135,14 @@ std::intptr_t OptionsProcedure(CDialog& dialog, const Message& message) {
                 case IdHighlightLastMove:
                 case IdShowMainLine:
                 case IdSoundEffects:
+                case IdShowLegalMoves:
+                case IdMarkSquares:
+                case IdCoordinates:
+                case IdMoveOnRelease:
                     ToggleCheckBox(dialog, message.id);
+                    return 1;
+                case IdLevelButton:
+                    OpenLevelDialog(dialog);
                     return 1;
                 case CommandOk:
                 case CommandCancel:
@@ -124,6 +164,8 @@ std::intptr_t OptionsCommand(CWindowBase& window) {
     const std::int32_t squares = app.options.squareBitmapId;
     const std::int32_t smallPieces = app.options.smallPieceBitmapId;
     const std::int32_t largePieces = app.options.largePieceBitmapId;
+    const CProgramOptions before = app.options;
+    const CLevel levelBefore = app.level;
 
     // A search goes on meanwhile; its move waits for the sheet to close.
     RunProgramDialog(&window, OptionsTemplate, OptionsProcedure, nullptr);
@@ -136,5 +178,12 @@ std::intptr_t OptionsCommand(CWindowBase& window) {
         window.Invalidate(nullptr, true);
     }
     if (!app.options.showMainLine) window.Invalidate(app.panelRect, true);
+    // The marks and coordinates of the board, and the level the panel may show.
+    bool boardChanged = false;
+    for (const CBoardCheckBox& box : BoardCheckBoxes)
+        boardChanged |= app.options.*box.field != before.*box.field;
+    if (boardChanged) window.Invalidate(nullptr, false);
+    if (std::memcmp(&levelBefore, &app.level, sizeof levelBefore) != 0)
+        window.Invalidate(app.panelRect, false);
     return 0;
 }

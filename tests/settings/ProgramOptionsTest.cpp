@@ -180,17 +180,45 @@ TEST_F(ProgramOptions, LoadAndSaveTouchTheValuesInTheirOrder) {
         "set IDC_CBCOMMENTS",       "get IDC_CBVARIATIONS",
         "set IDC_CBVARIATIONS",     "get IDC_CBSQUARES",
         "get IDC_CBPIECESETS",      "get IDM_FLIP_BOARD",
-        "get IDC_CBENGINE",
+        "get IDC_CBENGINE",         "get IDC_CBLEGALMOVES",
+        "get IDC_CBMARKSQUARES",    "get IDC_CBCOORDINATES",
+        "get IDC_CBMOVEONRELEASE",
     };
     EXPECT_EQ(store.calls, load);
     store.calls.clear();
     SaveProgramOptions(store, options);
     const std::vector<std::string> save = {
-        "set IDC_CBAUTOANSWER", "set IDC_CBHIGHLIGHTLASTMOVE",
-        "set IDC_CBANIMATION",  "set IDC_CBMAINLINE",
-        "set IDC_CBSOUND",      "set IDM_FLIP_BOARD",
-        "set IDC_CBSQUARES",    "set IDC_CBPIECESETS",
-        "set IDC_CBENGINE",
+        "set IDC_CBAUTOANSWER",    "set IDC_CBHIGHLIGHTLASTMOVE",
+        "set IDC_CBANIMATION",     "set IDC_CBMAINLINE",
+        "set IDC_CBSOUND",         "set IDM_FLIP_BOARD",
+        "set IDC_CBSQUARES",       "set IDC_CBPIECESETS",
+        "set IDC_CBENGINE",        "set IDC_CBLEGALMOVES",
+        "set IDC_CBMARKSQUARES",   "set IDC_CBCOORDINATES",
+        "set IDC_CBMOVEONRELEASE",
     };
     EXPECT_EQ(store.calls, save);
+}
+
+TEST_F(ProgramOptions, TheBoardFlagsKeepTheirValuesAcrossAStart) {
+    CRecordingSettings store;
+    CProgramOptions options;
+    LoadProgramOptions(store, options);
+    // First start: legal moves and marks on, coordinates and move on release off.
+    EXPECT_TRUE(options.showLegalMoves);
+    EXPECT_TRUE(options.markSquares);
+    EXPECT_FALSE(options.showCoordinates);
+    EXPECT_FALSE(options.moveOnRelease);
+    options.showLegalMoves = false;
+    options.markSquares = false;
+    options.showCoordinates = true;
+    options.moveOnRelease = true;
+    SaveProgramOptions(store, options);
+    EXPECT_EQ(store.ints["IDC_CBLEGALMOVES"], 0);
+    EXPECT_EQ(store.ints["IDC_CBCOORDINATES"], 1);
+    CProgramOptions again;
+    LoadProgramOptions(store, again);
+    EXPECT_FALSE(again.showLegalMoves);
+    EXPECT_FALSE(again.markSquares);
+    EXPECT_TRUE(again.showCoordinates);
+    EXPECT_TRUE(again.moveOnRelease);
 }
