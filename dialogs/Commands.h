@@ -43,6 +43,21 @@ std::intptr_t LoadGameCommand(CWindowBase& window);
 // 40004: writes the current game, after its details, into a file of its own.
 std::intptr_t SaveGameCommand(CWindowBase& window);
 
+// Next game and Previous game: the neighbours of the current game in the last loaded file.
+std::intptr_t NextGameCommand(CWindowBase& window);
+std::intptr_t PreviousGameCommand(CWindowBase& window);
+// Copy position, Copy game and Paste: the current position as FEN, the current game as PGN
+// (as Save game writes it), and a new game from FEN or PGN text on the clipboard.
+std::intptr_t CopyPositionCommand(CWindowBase& window);
+std::intptr_t CopyGameCommand(CWindowBase& window);
+std::intptr_t PasteCommand(CWindowBase& window);
+// A .pgn file dropped on the window: loaded as Load game loads the chosen file.
+void LoadDroppedFile(CWindowBase& window, const char* path);
+
+// The buttons Save game offers when the chosen file exists.
+inline constexpr char AddToFileText[] = "Add to the file";
+inline constexpr char ReplaceFileText[] = "Replace the file";
+
 // The open dialog of Load game: the chosen path, or empty when the user cancelled.
 CByteString ChooseGameFile(CWindowBase& window);
 

@@ -4,6 +4,7 @@
 
 #include "controller/AppState.h"
 #include "platform/Paths.h"
+#include "platform/ui/ChoiceBox.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Services.h"
 
@@ -88,6 +89,19 @@ void ShowDialogHelp(const char* anchor) {
     viewer += "/pawnwise-help";
     const char* arguments[] = {page.c_str()};
     StartProcess(viewer.c_str(), arguments, 1);
+}
+
+int AskDialogChoice(CWindowBase* owner, const char* text, const std::vector<const char*>& buttons) {
+    CDialogOpenScope open;
+    if (hooks != nullptr && hooks->choice) return hooks->choice(text, buttons);
+    return AskChoice(owner, text, buttons);
+}
+
+bool RunDialogGameList(CWindowBase* owner, const char* title,
+                       const std::vector<const char*>& columns, IGameListSource& source) {
+    CDialogOpenScope open;
+    if (hooks != nullptr && hooks->gameList) return hooks->gameList(title, source);
+    return RunGameList(owner, title, columns, source);
 }
 
 CByteString ChooseDialogFile(CWindowBase* owner, const FileDialogOptions& options) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "base/ByteString.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/GameList.h"
 
 // What the program's dialogs share: running one modally with dialogOpen set, so that the
 // engine's move waits; the message box; the help viewer at a dialog's own anchor; the file
@@ -36,6 +38,14 @@ void ShowDialogHelp(const char* anchor);
 // A file dialog with dialogOpen set while it is open; the chosen path, empty on cancel.
 CByteString ChooseDialogFile(CWindowBase* owner, const FileDialogOptions& options);
 
+// A question with buttons of its own (AskChoice) with dialogOpen set: the button's index, -1
+// for none.
+int AskDialogChoice(CWindowBase* owner, const char* text, const std::vector<const char*>& buttons);
+
+// The game list (RunGameList) with dialogOpen set.
+bool RunDialogGameList(CWindowBase* owner, const char* title,
+                       const std::vector<const char*>& columns, IGameListSource& source);
+
 // Stand-ins for the user, for tests: each hook that is set replaces the real thing.
 struct CDialogHooks {
     // Called once a dialog's procedure has handled InitDialog, with the dialog open; the
@@ -47,6 +57,10 @@ struct CDialogHooks {
     std::function<void(const char*)> help;
     // Answers instead of the file dialog.
     std::function<CByteString(const FileDialogOptions&)> chooseFile;
+    // Answers instead of the question with buttons.
+    std::function<int(const char* text, const std::vector<const char*>& buttons)> choice;
+    // Plays the user instead of the game list; the result as RunGameList's.
+    std::function<bool(const char* title, IGameListSource& source)> gameList;
 };
 // Null removes the hooks. The object must outlive its use.
 void SetDialogHooks(const CDialogHooks* hooks);

@@ -1,6 +1,8 @@
 // Load game and Save game: PGN files chosen in the file dialogs, read and written through
 // CDatabase.
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include "database/Database.h"
 #include "dialogs/Commands.h"
 #include "dialogs/DialogSupport.h"
+#include "dialogs/GameFile.h"
 #include "game/Game.h"
 #include "pgn/PgnReader.h"
 #include "platform/Paths.h"
@@ -41,7 +44,21 @@ CByteString CouldNotOpen(const CByteString& name, const char* after) {
     return text;
 }
 
+CByteString FileName(const CByteString& path) {
+    const char* text = path.c_str();
+    const char* slash = std::strrchr(text, '/');
+    return CByteString(slash != nullptr ? slash + 1 : text);
+}
+
 }  // namespace
+
+CDatabase& GameFileDatabase() {
+    if (CDatabase* shared = DialogServices().sharedDatabase) return *shared;
+    // Without the window's shared database, one of the commands' own that outlives the loads.
+    static CPgnReader reader;
+    static CDatabase database(&reader);
+    return database;
+}
 
 CByteString ChooseGameFile(CWindowBase& window) {
     const CByteString folder = DocumentsFolder();
@@ -55,54 +72,47 @@ std::intptr_t LoadGameCommand(CWindowBase& window) {
     const CByteString name = ChooseGameFile(window);
     if (name.IsEmpty()) return 0;
 
-    // Without the window's shared database, one for this load.
-    std::unique_ptr<CPgnReader> ownReader;
-    std::unique_ptr<CDatabase> ownDatabase;
-    CDatabase* database = DialogServices().sharedDatabase;
-    if (database == nullptr) {
-        ownReader = std::make_unique<CPgnReader>();
-        ownDatabase = std::make_unique<CDatabase>(ownReader.get());
-        database = ownDatabase.get();
-    }
+    LoadFromGameFile(window, GameFileDatabase(), name);
+    return 0;
+}
 
-    bool opened;
-    {
-        CWaitCursor wait;
-        opened = database->Open(name.c_str());
+namespace {
+
+// Adds the current game at the end of the file; the bytes already there stay as they are.
+bool AppendToFile(CWindowBase& window, const CByteString& name) {
+    // A last game without a line end would run into the new game's first tag.
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    bool needsLineEnd = false;
+    if (file != nullptr) {
+        if (std::fseek(file, -1, SEEK_END) == 0) needsLineEnd = std::fgetc(file) != '\n';
+        std::fclose(file);
     }
-    if (!opened) {
-        ShowDialogMessage(&window, CouldNotOpen(name, "").c_str());
-        return 0;
+    CPgnReader reader;
+    CDatabase target(&reader);
+    CAppState& app = AppState();
+    bool written = true;
+    if (needsLineEnd) {
+        std::FILE* out = std::fopen(name.c_str(), "ab");
+        written = out != nullptr && std::fputs("\n\n", out) >= 0;
+        if (out != nullptr) written = std::fclose(out) == 0 && written;
     }
-    CGame* game = database->GameAt(0);
-    if (game == nullptr) {
-        // Nothing changes, and the user learns why.
-        CByteString text;
-        if (database->GetIndex().Count() == 0) {
-            text = "No game in ";
-            text += name;
-        } else {
-            text = "Could not read game 1 of ";
-            text += name;
+    written = written && target.AppendGame(name.c_str(), *app.game);
+    if (!written) {
+        std::int32_t code = 0;
+        CByteString why;
+        target.GetError(&code, &why);
+        CByteString text("Could not add the game to ");
+        text += name;
+        if (!why.IsEmpty()) {
             text += ": ";
-            CByteString why = database->ReadFailure();
-            if (why.IsEmpty()) {
-                std::int32_t code = 0;
-                database->GetError(&code, &why);
-            }
             text += why;
         }
         ShowDialogMessage(&window, text.c_str());
-        return 0;
     }
-    CTakeTimeStamps take;
-    game->Walk(take);
-    // The game left is kept in the autosave ring before the new one replaces it.
-    Autosave();
-    InstallGame(game);
-    window.Invalidate(nullptr, true);
-    return 0;
+    return written;
 }
+
+}  // namespace
 
 std::intptr_t SaveGameCommand(CWindowBase& window) {
     // The engine's move waits until the whole sequence is done.
@@ -112,16 +122,28 @@ std::intptr_t SaveGameCommand(CWindowBase& window) {
     options.title = "New file";
     options.save = true;
     options.confirmCreate = true;
-    options.confirmOverwrite = true;
+    // An existing file is asked about below, with adding to it beside replacing it.
+    options.confirmOverwrite = false;
     const CByteString name = ChooseDialogFile(&window, options);
     if (name.IsEmpty()) return 0;
+
+    bool append = false;
+    struct stat status {};
+    if (::stat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+        CByteString question(FileName(name));
+        question += " already exists. Add the game to its games, or replace the file by it?";
+        const int answer =
+            AskDialogChoice(&window, question.c_str(), {AddToFileText, ReplaceFileText, "Cancel"});
+        if (answer != 0 && answer != 1) return 0;
+        append = answer == 0;
+    }
 
     // The new content is written beside the file and takes its place only once it is
     // complete and on the disk: until then (the details dialog, a crash, a full disk) the
     // old file stays as it was. Creating the temporary file first tells at once whether
     // the folder can take the file.
     CFileReplacement replacement;
-    if (!replacement.Begin(name.c_str())) {
+    if (!append && !replacement.Begin(name.c_str())) {
         CByteString text("Not a regular file ");
         text += name;
         if (replacement.Failure() != FileOpenFailure::NotRegular) text = CouldNotOpen(name, " ");
@@ -136,16 +158,20 @@ std::intptr_t SaveGameCommand(CWindowBase& window) {
     if (!app.game) return 0;
     CompleteTags(false);
     app.game->SetOptions(75, true, true, true, true, false);
-    const bool written = app.game->ToFile(replacement.Stream());
-    if (!written || !replacement.Commit()) {
-        const int error = written ? replacement.Error() : errno;
-        replacement.Abandon();
-        CByteString text("Could not save the game to ");
-        text += name;
-        text += ": ";
-        text += std::strerror(error != 0 ? error : EIO);
-        ShowDialogMessage(&window, text.c_str());
-        return 0;
+    if (append) {
+        if (!AppendToFile(window, name)) return 0;
+    } else {
+        const bool written = app.game->ToFile(replacement.Stream());
+        if (!written || !replacement.Commit()) {
+            const int error = written ? replacement.Error() : errno;
+            replacement.Abandon();
+            CByteString text("Could not save the game to ");
+            text += name;
+            text += ": ";
+            text += std::strerror(error != 0 ? error : EIO);
+            ShowDialogMessage(&window, text.c_str());
+            return 0;
+        }
     }
 
     // The shared database sees the new content when it has this file open.
@@ -155,4 +181,9 @@ std::intptr_t SaveGameCommand(CWindowBase& window) {
         shared->Open(name.c_str());
     }
     return 0;
+}
+
+void LoadDroppedFile(CWindowBase& window, const char* path) {
+    if (path == nullptr || *path == '\0') return;
+    LoadFromGameFile(window, GameFileDatabase(), CByteString(path));
 }

@@ -25,6 +25,11 @@ enum CommandId : int {
     CommandTakeBackPair = 401,
     CommandEscape = 402,
     CommandLevel = 40013,
+    CommandNextGame = 40060,
+    CommandPreviousGame = 40061,
+    CommandCopyPosition = 40062,
+    CommandCopyGame = 40063,
+    CommandPaste = 40064,
 };
 
 // Timer 100 refreshes the information panel; 102 (the board view's) steps the move

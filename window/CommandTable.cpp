@@ -78,12 +78,23 @@ const CommandRow Rows[] = {
     {CommandTakeBackPair, Run<TakeBackMoveAndReply>},
     {CommandEscape, Cancel},
     {CommandLevel, Open<LevelCommand>},
+    {CommandNextGame, Open<NextGameCommand>},
+    {CommandPreviousGame, Open<PreviousGameCommand>},
+    {CommandCopyPosition, Open<CopyPositionCommand>},
+    {CommandCopyGame, Open<CopyGameCommand>},
+    {CommandPaste, Open<PasteCommand>},
 };
 
 const MenuItem FileMenu[] = {
     {CommandNewGame, "New game"},
     {CommandLoadGame, "Load game..."},
     {CommandSaveGame, "Save game..."},
+    {CommandNextGame, "Next game"},
+    {CommandPreviousGame, "Previous game"},
+    {0, nullptr},
+    {CommandCopyPosition, "Copy position"},
+    {CommandCopyGame, "Copy game"},
+    {CommandPaste, "Paste"},
     {0, nullptr},
     {CommandExit, "Exit"},
 };
@@ -114,14 +125,25 @@ const ToolbarButton Buttons[] = {
 };
 
 const Accelerator Accelerators[] = {
-    {ModifierControl, 'Q', CommandExit},          {ModifierControl, 'N', CommandNewGame},
-    {ModifierControl, 'O', CommandLoadGame},      {ModifierControl, 'S', CommandSaveGame},
-    {ModifierNone, KeyLeft, CommandBack},         {ModifierNone, KeyRight, CommandForward},
-    {ModifierNone, KeyUp, CommandForwardMany},    {ModifierNone, KeyDown, CommandBackMany},
-    {ModifierNone, KeyEnter, CommandMoveNow},     {ModifierNone, KeyHome, CommandToStart},
-    {ModifierNone, KeyEnd, CommandToEnd},         {ModifierNone, KeyPageUp, CommandForwardMany},
-    {ModifierNone, KeyPageDown, CommandBackMany}, {ModifierControl, 'Z', CommandTakeBackPair},
+    {ModifierControl, 'Q', CommandExit},
+    {ModifierControl, 'N', CommandNewGame},
+    {ModifierControl, 'O', CommandLoadGame},
+    {ModifierControl, 'S', CommandSaveGame},
+    {ModifierNone, KeyLeft, CommandBack},
+    {ModifierNone, KeyRight, CommandForward},
+    {ModifierNone, KeyUp, CommandForwardMany},
+    {ModifierNone, KeyDown, CommandBackMany},
+    {ModifierNone, KeyEnter, CommandMoveNow},
+    {ModifierNone, KeyHome, CommandToStart},
+    {ModifierNone, KeyEnd, CommandToEnd},
+    {ModifierNone, KeyPageUp, CommandForwardMany},
+    {ModifierNone, KeyPageDown, CommandBackMany},
+    {ModifierControl, 'Z', CommandTakeBackPair},
     {ModifierNone, KeyEscape, CommandEscape},
+    {ModifierControl, KeyPageDown, CommandNextGame},
+    {ModifierControl, KeyPageUp, CommandPreviousGame},
+    {ModifierControl, 'C', CommandCopyGame},
+    {ModifierControl, 'V', CommandPaste},
 };
 
 }  // namespace

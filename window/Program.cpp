@@ -108,6 +108,12 @@ void LoadHandedGame() {
     program.mainWindow->InvalidateWindow(true);
 }
 
+// A .pgn dropped on the window loads as from Load game; not while a dialog is open.
+void DropGameFile(CWindow& window, const char* path) {
+    if (!HasAppState() || AppState().dialogOpen) return;
+    LoadDroppedFile(window, path);
+}
+
 // The files of a later start: the book is taken at once, the game as soon as it can be.
 void OpenHandedFiles(const char* request, void*) {
     if (!HasAppState()) return;
@@ -303,6 +309,7 @@ int ProgramEntry(CPlatformApplication& platform, const CByteString& commandLine)
         return InitialiseFailedCode;
     }
     program.mainWindow->Window()->SetAccelerators(MainAccelerators(), MainAcceleratorCount());
+    program.mainWindow->Window()->AcceptFileDrops(".pgn", DropGameFile);
     Step("message loop");
     const int code = platform.Run();
     CleanUp();

@@ -3,12 +3,16 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <cmath>
 #include <vector>
 
@@ -71,7 +75,43 @@ class MainFrame : public QMainWindow {
         QMainWindow::keyPressEvent(event);
     }
 
+    void dragEnterEvent(QDragEnterEvent* event) override {
+        if (!Dropped(event->mimeData()).empty()) event->acceptProposedAction();
+    }
+    void dragMoveEvent(QDragMoveEvent* event) override {
+        if (!Dropped(event->mimeData()).empty()) event->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* event) override {
+        const std::vector<QString> paths = Dropped(event->mimeData());
+        if (paths.empty()) return;
+        event->acceptProposedAction();
+        // The handler may run a modal window; the drag's own loop ends first.
+        QPointer<MainFrame> self(this);
+        QTimer::singleShot(0, this, [self, paths] {
+            for (const QString& path : paths) {
+                if (self == nullptr || self->owner->IsDestroyed() || self->dropHandler == nullptr)
+                    return;
+                self->dropHandler(*self->owner, path.toUtf8().constData());
+            }
+        });
+    }
+
+  public:
+    CWindow::FileDropHandler dropHandler = nullptr;
+    QString dropExtension;
+
   private:
+    std::vector<QString> Dropped(const QMimeData* data) const {
+        std::vector<QString> paths;
+        if (dropHandler == nullptr || data == nullptr || !data->hasUrls()) return paths;
+        for (const QUrl& url : data->urls()) {
+            if (!url.isLocalFile()) continue;
+            QString path = url.toLocalFile();
+            if (path.endsWith(dropExtension, Qt::CaseInsensitive)) paths.push_back(path);
+        }
+        return paths;
+    }
+
     CWindow* owner;
 };
 
@@ -395,6 +435,13 @@ bool CWindow::SetAccelerators(const Accelerator* table, int count) {
         }
     }
     return all;
+}
+
+void CWindow::AcceptFileDrops(const char* extension, FileDropHandler handler) {
+    if (destroyed) return;
+    frame->mainFrame->dropHandler = handler;
+    frame->mainFrame->dropExtension = Widen(extension != nullptr ? extension : "");
+    frame->mainFrame->setAcceptDrops(handler != nullptr);
 }
 
 void CWindow::Destroy() {

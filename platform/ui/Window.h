@@ -94,6 +94,11 @@ class CWindow : public CWindowBase {
     // the window is active and no modal dialog is open.
     bool SetAccelerators(const Accelerator* table, int count);
 
+    // Files dropped on the window whose names end in the extension (".pgn", any case) go to
+    // the handler one by one, as UTF-8 paths; others are refused. Null stops taking drops.
+    using FileDropHandler = void (*)(CWindow& window, const char* path);
+    void AcceptFileDrops(const char* extension, FileDropHandler handler);
+
     // Sends Destroy to the procedure and closes the window. Only the first call counts.
     void Destroy();
     bool IsDestroyed() const { return destroyed; }

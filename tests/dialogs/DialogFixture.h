@@ -19,6 +19,7 @@
 #include "engine/SearchInfo.h"
 #include "game/Game.h"
 #include "pgn/PgnReader.h"
+#include "platform/Thread.h"
 #include "platform/ui/Window.h"
 #include "rules/Position.h"
 #include "tests/TempHome.h"
@@ -123,6 +124,25 @@ class DialogTest : public TempHomeTest {
             chosenFiles.pop_front();
             return name;
         };
+        hooks.choice = [this](const char* text, const std::vector<const char*>& buttons) {
+            dialogOpenSeen = dialogOpenSeen && AppState().dialogOpen;
+            choiceTexts.push_back(text);
+            choiceButtons.clear();
+            for (const char* button : buttons) choiceButtons.push_back(button);
+            if (choices.empty()) return -1;
+            const int answer = choices.front();
+            choices.pop_front();
+            return answer;
+        };
+        // The list of a file's games: once indexing is done, the user picks the first row
+        // unless a test plays the list itself.
+        hooks.gameList = [this](const char* title, IGameListSource& source) {
+            dialogOpenSeen = dialogOpenSeen && AppState().dialogOpen;
+            gameListTitles.push_back(title);
+            while (source.Progress(nullptr, nullptr)) SleepMilliseconds(5);
+            if (gameListUser) return gameListUser(source);
+            return source.RowCount() > 0 && source.Choose(0);
+        };
         SetDialogHooks(&hooks);
         window->Validate();
     }
@@ -208,4 +228,9 @@ class DialogTest : public TempHomeTest {
     std::vector<std::string> fileDialogTitles;
     std::vector<std::string> fileDialogFolders;
     std::deque<std::string> chosenFiles;
+    std::vector<std::string> choiceTexts;
+    std::vector<std::string> choiceButtons;
+    std::deque<int> choices;
+    std::vector<std::string> gameListTitles;
+    std::function<bool(IGameListSource&)> gameListUser;
 };

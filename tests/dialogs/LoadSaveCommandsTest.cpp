@@ -34,6 +34,7 @@ class LoadSaveTest : public DialogTest {
     // details(dialog) when given.
     void Save(const std::string& path, const Step& details = nullptr) {
         chosenFiles.push_back(path);
+        if (choices.empty() && std::filesystem::exists(path)) choices.push_back(1);
         Then([details](CDialog& dialog) {
             if (details) details(dialog);
             Command(dialog, CommandOk);
@@ -86,7 +87,8 @@ TEST_F(LoadSaveTest, FileDialogsAskForPgnFilesInTheDocumentsFolder) {
     EXPECT_TRUE(fileDialogs[0].mustExist);
     EXPECT_TRUE(fileDialogs[1].save);
     EXPECT_TRUE(fileDialogs[1].confirmCreate);
-    EXPECT_TRUE(fileDialogs[1].confirmOverwrite);
+    // An existing file is asked about by the command itself, with adding beside replacing.
+    EXPECT_FALSE(fileDialogs[1].confirmOverwrite);
     EXPECT_TRUE(dialogOpenSeen);
     // Cancelled both: nothing changed, nothing written, the flag is down again.
     EXPECT_EQ(MainLine(*app->game), "");

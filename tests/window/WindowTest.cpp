@@ -48,7 +48,8 @@ TEST_F(MainWindowTest, MenusToolbarAndAcceleratorsAreTheTables) {
         menus.push_back(line);
     }
     const std::vector<std::string> expected = {
-        "File: New game Load game... Save game... | Exit",
+        "File: New game Load game... Save game... Next game Previous game | Copy position Copy "
+        "game Paste | Exit",
         "Tools: Options... Level... Game moves... Move now Take back move and reply Setup "
         "board...",
         "?: Help... Hint | About...",
@@ -67,7 +68,7 @@ TEST_F(MainWindowTest, MenusToolbarAndAcceleratorsAreTheTables) {
     for (int i = 0; i < CommandTableSize(); ++i) {
         for (int j = 0; j < i; ++j) EXPECT_NE(CommandTable()[i].command, CommandTable()[j].command);
     }
-    EXPECT_EQ(CommandTableSize(), 21);
+    EXPECT_EQ(CommandTableSize(), 26);
 }
 
 TEST_F(MainWindowTest, MoveCommandsAndKeysStepThroughTheGame) {

@@ -1,0 +1,319 @@
+// The last game file: opening it on a worker thread, the list of its games, and stepping
+// to the neighbours of the current game.
+
+#include "dialogs/GameFile.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "controller/Autosave.h"
+#include "controller/GameLifecycle.h"
+#include "database/Database.h"
+#include "dialogs/Commands.h"
+#include "dialogs/DialogSupport.h"
+#include "game/Game.h"
+#include "pgn/PgnReader.h"
+#include "platform/Thread.h"
+#include "platform/ui/GameList.h"
+#include "platform/ui/Services.h"
+#include "platform/ui/WindowBase.h"
+
+namespace {
+
+struct CLastFile {
+    CByteString path;
+    CDatabase* database = nullptr;
+    std::int32_t current = -1;
+    // Games found unreadable, marked in the list.
+    std::set<std::int32_t> failed;
+};
+CLastFile& Last() {
+    static CLastFile last;
+    return last;
+}
+
+// The file's name without its folder, for titles and messages.
+CByteString FileName(const CByteString& path) {
+    const char* text = path.c_str();
+    const char* slash = std::strrchr(text, '/');
+    return CByteString(slash != nullptr ? slash + 1 : text);
+}
+
+// Indexing on a worker thread; the main thread keeps handling messages meanwhile.
+class CIndexJob {
+  public:
+    CIndexJob(CDatabase& database, const CByteString& path) : database(database), path(path) {}
+    ~CIndexJob() { Finish(); }
+    CIndexJob(const CIndexJob&) = delete;
+    CIndexJob& operator=(const CIndexJob&) = delete;
+
+    void Start() {
+        running = true;
+        if (!thread.Start(Run, this, false)) Run(this);
+    }
+    bool Running() const { return running.load(); }
+    void Cancel() { cancel = true; }
+    // Waits for the end of indexing; the result of Open.
+    bool Finish() {
+        thread.Join();
+        return opened;
+    }
+    // Rows that may be read while indexing goes on.
+    std::int32_t Rows() const { return Running() ? 0 : database.GetIndex().Count(); }
+    std::int64_t done() const { return bytesDone.load(); }
+    std::int64_t size() const { return bytesTotal.load(); }
+
+  private:
+    static void Run(void* argument) {
+        auto* job = static_cast<CIndexJob*>(argument);
+        job->opened = job->database.Open(job->path.c_str());
+        job->running = false;
+    }
+
+    CDatabase& database;
+    CByteString path;
+    CThread thread;
+    std::atomic<bool> running{false};
+    std::atomic<bool> cancel{false};
+    std::atomic<std::int64_t> bytesDone{0};
+    std::atomic<std::int64_t> bytesTotal{0};
+    bool opened = false;
+};
+
+// Reads game n of the last file. While the index is still being built the database is the
+// indexer's, so the game is read from the file on a reader of its own.
+CGame* ReadGame(std::int32_t n, bool indexing, CByteString* why) {
+    CLastFile& last = Last();
+    CDatabase& database = *last.database;
+    if (!indexing) {
+        CGame* game = database.GameAt(n);
+        if (game == nullptr) {
+            *why = database.ReadFailure();
+            if (why->IsEmpty()) {
+                std::int32_t code = 0;
+                database.GetError(&code, why);
+            }
+        }
+        return game;
+    }
+    const std::int64_t start = database.GetIndex()[n].start;
+    std::FILE* file = std::fopen(last.path.c_str(), "rb");
+    if (file == nullptr) {
+        *why = "the file cannot be opened";
+        return nullptr;
+    }
+    CPgnReader reader;
+    std::int64_t end = 0;
+    CGame* game = nullptr;
+    if (!reader.ReadGame(file, start, &end, &game)) {
+        delete game;
+        game = nullptr;
+        *why = reader.LastFailure();
+        if (why->IsEmpty()) *why = "Error while parsing";
+    }
+    std::fclose(file);
+    return game;
+}
+
+// Game n becomes the current game; false, with the reason shown, when it cannot be read.
+bool LoadGameNumber(CWindowBase& window, std::int32_t n, bool indexing) {
+    CLastFile& last = Last();
+    CByteString why;
+    CGame* game = ReadGame(n, indexing, &why);
+    last.current = n;
+    if (game == nullptr) {
+        last.failed.insert(n);
+        char number[24];
+        std::snprintf(number, sizeof number, "%d", n + 1);
+        CByteString text("Could not read game ");
+        text += number;
+        text += " of ";
+        text += last.path;
+        text += ": ";
+        text += why;
+        ShowDialogMessage(&window, text.c_str());
+        return false;
+    }
+    CTakeTimeStamps take;
+    game->Walk(take);
+    // The game left is kept in the autosave ring before the new one replaces it.
+    Autosave();
+    InstallGame(game);
+    window.Invalidate(nullptr, true);
+    return true;
+}
+
+// Whether text occurs in field, ignoring the case of A to Z, as the database's search does.
+bool Contains(const CByteString& field, const CByteString& text) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    const std::string_view haystack(field.c_str());
+    const std::string_view needle(text.c_str());
+    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
+                       [&](char a, char b) { return lower(a) == lower(b); }) != haystack.end();
+}
+
+class CGameListSource : public IGameListSource {
+  public:
+    CGameListSource(CWindowBase& window, CIndexJob& job) : window(window), job(job) {}
+
+    int RowCount() override { return job.Rows(); }
+    CByteString Cell(int row, int column) override {
+        const CIndexEntry entry = Last().database->GetIndex()[row];
+        switch (column) {
+            case 0: {
+                char number[24];
+                std::snprintf(number, sizeof number, "%d", row + 1);
+                return CByteString(number);
+            }
+            case 1:
+                return entry.white;
+            case 2:
+                return entry.black;
+            case 3:
+                return entry.result;
+            case 4:
+                return entry.date;
+            case 5:
+                return entry.event;
+            default:
+                return entry.site;
+        }
+    }
+    bool RowMarked(int row) override { return Last().failed.count(row) != 0; }
+    std::vector<int> Filter(const char* text, const char* dateFrom, const char* dateTo) override {
+        if (job.Running()) return {};
+        const CDatabase& database = *Last().database;
+        CSearchCriteria base;
+        base.dateFrom = dateFrom;
+        base.dateTo = dateTo;
+        std::set<int> found;
+        CGameIndex results;
+        auto add = [&](const CSearchCriteria& criteria) {
+            database.Search(criteria, results);
+            for (std::int32_t i = 0; i < results.Count(); ++i) found.insert(results[i].number);
+        };
+        const CByteString pattern(text);
+        if (pattern.IsEmpty()) {
+            add(base);
+        } else {
+            // A player of either colour, or the event, or the site.
+            CSearchCriteria player = base;
+            player.white = pattern;
+            player.anyColour = true;
+            add(player);
+            CSearchCriteria event = base;
+            event.event = pattern;
+            add(event);
+            database.Search(base, results);
+            for (std::int32_t i = 0; i < results.Count(); ++i) {
+                if (Contains(results[i].site, pattern)) found.insert(results[i].number);
+            }
+        }
+        const int rows = RowCount();
+        std::vector<int> matching;
+        for (int number : found)
+            if (number < rows) matching.push_back(number);
+        return matching;
+    }
+    bool Progress(std::int64_t* done, std::int64_t* total) override {
+        if (done != nullptr) *done = job.done();
+        if (total != nullptr) *total = job.size();
+        return job.Running();
+    }
+    void Cancel() override { job.Cancel(); }
+    bool Choose(int row) override { return LoadGameNumber(window, row, job.Running()); }
+
+  private:
+    CWindowBase& window;
+    CIndexJob& job;
+};
+
+// Steps by delta from the current game, wrapping at the ends as the database's own Next and
+// Previous do.
+std::intptr_t StepGame(CWindowBase& window, int delta) {
+    CLastFile& last = Last();
+    if (last.database == nullptr || last.path.IsEmpty() || !last.database->IsOpen() ||
+        last.database->GetPath() != last.path) {
+        ShowDialogMessage(&window, "No game file is loaded");
+        return 0;
+    }
+    const std::int32_t count = last.database->GetIndex().Count();
+    if (count == 0) return 0;
+    std::int32_t n = last.current + delta;
+    if (n >= count) n = 0;
+    if (n < 0) n = count - 1;
+    LoadGameNumber(window, n, false);
+    return 0;
+}
+
+}  // namespace
+
+void LoadFromGameFile(CWindowBase& window, CDatabase& database, const CByteString& path) {
+    CLastFile& last = Last();
+    last = CLastFile{};
+    last.path = path;
+    last.database = &database;
+
+    CIndexJob job(database, path);
+    {
+        CWaitCursor wait;
+        job.Start();
+        // A small file is indexed before anything shows.
+        for (unsigned waited = 0; job.Running() && waited < ListDelayMilliseconds; waited += 10)
+            SleepMilliseconds(10);
+    }
+    if (!job.Running()) {
+        if (!job.Finish()) {
+            CByteString text("Could not open ");
+            text += path;
+            ShowDialogMessage(&window, text.c_str());
+            last = CLastFile{};
+            return;
+        }
+        const std::int32_t count = database.GetIndex().Count();
+        if (count == 0) {
+            CByteString text("No game in ");
+            text += path;
+            ShowDialogMessage(&window, text.c_str());
+            return;
+        }
+        if (count == 1) {
+            LoadGameNumber(window, 0, false);
+            return;
+        }
+    }
+
+    CGameListSource source(window, job);
+    CByteString title("Games - ");
+    title += FileName(path);
+    RunDialogGameList(&window, title.c_str(),
+                      {"No.", "White", "Black", "Result", "Date", "Event", "Site"}, source);
+    if (job.Running()) job.Cancel();
+    if (!job.Finish()) last = CLastFile{};
+}
+
+std::intptr_t NextGameCommand(CWindowBase& window) {
+    return StepGame(window, 1);
+}
+
+std::intptr_t PreviousGameCommand(CWindowBase& window) {
+    return StepGame(window, -1);
+}
+
+const CByteString& LastGameFile() {
+    return Last().path;
+}
+
+std::int32_t LastGameNumber() {
+    return Last().current;
+}
+
+void ForgetLastGameFile() {
+    Last() = CLastFile{};
+}
