@@ -1,5 +1,7 @@
 #include "platform/ui/GameList.h"
 
+#include <algorithm>
+
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QBrush>
@@ -275,9 +277,13 @@ bool RunGameList(CWindowBase* owner, const char* title, const std::vector<const 
     table->setFocus();
     const int zoomedWidth = 760;
     dialog.resize(zoomedWidth, 480);
-    table->setColumnWidth(0, 60);
-    for (int column = 1; column < model.columnCount(QModelIndex()); ++column)
-        table->setColumnWidth(column, column <= 2 ? 150 : 90);
+    // Numbers and results are short, names and events long; the last column takes the rest.
+    for (int column = 0; column < model.columnCount(QModelIndex()); ++column) {
+        const QString heading =
+            model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int width = table->fontMetrics().horizontalAdvance(heading) + 24;
+        table->setColumnWidth(column, column == 0 ? std::max(width, 56) : std::max(width, 150));
+    }
     dialog.exec();
     poll.stop();
     searchDelay.stop();
