@@ -9,7 +9,6 @@
 #include <cstring>
 #include <memory>
 #include <set>
-#include <string_view>
 #include <vector>
 
 #include "controller/Autosave.h"
@@ -54,6 +53,11 @@ class CIndexJob {
     CIndexJob& operator=(const CIndexJob&) = delete;
 
     void Start() {
+        progress.report = [this](std::int64_t done, std::int64_t size) {
+            bytesDone = done;
+            bytesTotal = size;
+        };
+        progress.cancel = &cancel;
         running = true;
         if (!thread.Start(Run, this, false)) Run(this);
     }
@@ -64,27 +68,55 @@ class CIndexJob {
         thread.Join();
         return opened;
     }
-    // Rows that may be read while indexing goes on.
-    std::int32_t Rows() const { return Running() ? 0 : database.GetIndex().Count(); }
+    // The games indexed so far, which may be read while indexing goes on.
+    std::int32_t Rows() const { return database.GetIndex().Count(); }
     std::int64_t done() const { return bytesDone.load(); }
     std::int64_t size() const { return bytesTotal.load(); }
 
   private:
     static void Run(void* argument) {
         auto* job = static_cast<CIndexJob*>(argument);
-        job->opened = job->database.Open(job->path.c_str());
+        job->opened = job->database.Open(job->path.c_str(), job->progress);
         job->running = false;
     }
 
     CDatabase& database;
     CByteString path;
     CThread thread;
+    CIndexProgress progress;
     std::atomic<bool> running{false};
     std::atomic<bool> cancel{false};
     std::atomic<std::int64_t> bytesDone{0};
     std::atomic<std::int64_t> bytesTotal{0};
     bool opened = false;
 };
+
+// "line L, column C: " of a file offset, as the database names the place of a fault; columns
+// count characters, not the bytes of UTF-8.
+CByteString Place(std::FILE* file, std::int64_t offset) {
+    if (offset < 0 || std::fseek(file, 0, SEEK_SET) != 0) return CByteString();
+    long long line = 1;
+    long long column = 1;
+    std::vector<unsigned char> block(1 << 16);
+    for (std::int64_t left = offset; left > 0;) {
+        const std::size_t want = static_cast<std::size_t>(
+            std::min<std::int64_t>(left, static_cast<std::int64_t>(block.size())));
+        const std::size_t got = std::fread(block.data(), 1, want, file);
+        if (got == 0) return CByteString();
+        for (std::size_t i = 0; i < got; ++i) {
+            if (block[i] == '\n') {
+                ++line;
+                column = 1;
+            } else if ((block[i] & 0xC0) != 0x80) {
+                ++column;
+            }
+        }
+        left -= static_cast<std::int64_t>(got);
+    }
+    char place[64];
+    std::snprintf(place, sizeof place, "line %lld, column %lld: ", line, column);
+    return CByteString(place);
+}
 
 // Reads game n of the last file. While the index is still being built the database is the
 // indexer's, so the game is read from the file on a reader of its own.
@@ -114,8 +146,9 @@ CGame* ReadGame(std::int32_t n, bool indexing, CByteString* why) {
     if (!reader.ReadGame(file, start, &end, &game)) {
         delete game;
         game = nullptr;
-        *why = reader.LastFailure();
-        if (why->IsEmpty()) *why = "Error while parsing";
+        *why = Place(file, reader.LastFailureOffset());
+        *why += reader.LastFailure();
+        if (reader.LastFailure().IsEmpty()) *why = "Error while parsing";
     }
     std::fclose(file);
     return game;
@@ -149,15 +182,6 @@ bool LoadGameNumber(CWindowBase& window, std::int32_t n, bool indexing) {
     return true;
 }
 
-// Whether text occurs in field, ignoring the case of A to Z, as the database's search does.
-bool Contains(const CByteString& field, const CByteString& text) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    const std::string_view haystack(field.c_str());
-    const std::string_view needle(text.c_str());
-    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
-                       [&](char a, char b) { return lower(a) == lower(b); }) != haystack.end();
-}
-
 class CGameListSource : public IGameListSource {
   public:
     CGameListSource(CWindowBase& window, CIndexJob& job) : window(window), job(job) {}
@@ -187,7 +211,6 @@ class CGameListSource : public IGameListSource {
     }
     bool RowMarked(int row) override { return Last().failed.count(row) != 0; }
     std::vector<int> Filter(const char* text, const char* dateFrom, const char* dateTo) override {
-        if (job.Running()) return {};
         const CDatabase& database = *Last().database;
         CSearchCriteria base;
         base.dateFrom = dateFrom;
@@ -210,10 +233,9 @@ class CGameListSource : public IGameListSource {
             CSearchCriteria event = base;
             event.event = pattern;
             add(event);
-            database.Search(base, results);
-            for (std::int32_t i = 0; i < results.Count(); ++i) {
-                if (Contains(results[i].site, pattern)) found.insert(results[i].number);
-            }
+            CSearchCriteria site = base;
+            site.site = pattern;
+            add(site);
         }
         const int rows = RowCount();
         std::vector<int> matching;

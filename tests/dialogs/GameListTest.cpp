@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -26,6 +28,32 @@ constexpr char ThreeGames[] =
     "[Black \"Bobby\"]\n[Result \"*\"]\n\n1. d4 d5 2. Kd3 *\n\n"
     "[Event \"Rapid\"]\n[Site \"Kiev\"]\n[Date \"2020.01.02\"]\n[White \"Zhu\"]\n"
     "[Black \"Carlsen\"]\n[Result \"0-1\"]\n\n1. c4 c5 0-1\n";
+
+// A reader whose scan takes its time, so that a test sees the list while it is indexed.
+class CSlowReader : public CPgnReader {
+  public:
+    void ScanHeaders(std::FILE* file, std::int64_t start, CHeaderSink& sink) override {
+        struct CSlowSink : CHeaderSink {
+            CHeaderSink* inner = nullptr;
+            bool TakeGame(std::int64_t from, std::int64_t end,
+                          const CHeaderFields& fields) override {
+                SleepMilliseconds(1);
+                return inner->TakeGame(from, end, fields);
+            }
+        } slow;
+        slow.inner = &sink;
+        CPgnReader::ScanHeaders(file, start, slow);
+    }
+};
+
+// Games enough to take the slow reader a few seconds.
+std::string ManyGames(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "[White \"Player " + std::to_string(i + 1) + "\"]\n[Black \"Other\"]\n\n1. e4 {" +
+                std::string(2000, 'x') + "} e5 *\n\n";
+    return text;
+}
 
 class GameListTest : public DialogTest {
   protected:
@@ -178,10 +206,68 @@ TEST_F(GameListTest, AGameThatCannotBeReadSaysWhyIsMarkedAndLoadsNothing) {
     Load();
     EXPECT_TRUE(stillOpen);
     EXPECT_TRUE(marked);
-    EXPECT_EQ(messages, std::vector<std::string>{"Could not read game 2 of " + path +
-                                                 ": move 2, White: \"Kd3\" is not a legal move"});
+    EXPECT_EQ(messages,
+              std::vector<std::string>{
+                  "Could not read game 2 of " + path +
+                  ": line 17, column 13: illegal move Kd3 in the position after 1... d5"});
     EXPECT_EQ(app->game.get(), before);
     EXPECT_FALSE(std::filesystem::exists(AutosavePath().c_str()));
+}
+
+// While a big file is indexed the list shows the rows so far, the progress and Cancel, and
+// takes input; Cancel keeps the rows indexed, a row chosen meanwhile loads.
+TEST_F(GameListTest, TheListGrowsWhileIndexingAndCancelStopsIt) {
+    CSlowReader slowReader;
+    shared = std::make_unique<CDatabase>(&slowReader);
+    SetDialogServices(CDialogServices{board.get(), shared.get()});
+    WriteText(path, ManyGames(4000));
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "Cancel" : "chosen while indexing");
+        int rowsSeen = 0;
+        int progressSeen = -1;
+        bool barShown = false;
+        int rowsAfterCancel = -1;
+        WithList([&](QDialog* list, QTableView* table) {
+            auto* bar = list->findChild<QProgressBar*>(GameListProgressName);
+            auto* button = list->findChild<QPushButton*>(GameListCancelName);
+            ASSERT_NE(bar, nullptr);
+            ASSERT_NE(button, nullptr);
+            for (int i = 0; i < 200 && bar->value() <= 0; ++i) QTest::qWait(20);
+            rowsSeen = table->model()->rowCount();
+            progressSeen = bar->value();
+            barShown = bar->isVisible() && button->isVisible();
+            // The search field takes typing meanwhile.
+            Search(list, GameListSearchName, "Player 1");
+            EXPECT_GT(table->model()->rowCount(), 0);
+            Search(list, GameListSearchName, "");
+            if (cancel) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                for (int i = 0; i < 100 && bar->isVisible(); ++i) QTest::qWait(20);
+                EXPECT_FALSE(bar->isVisible());
+                rowsAfterCancel = table->model()->rowCount();
+                QTest::qWait(200);
+                EXPECT_EQ(table->model()->rowCount(), rowsAfterCancel);
+                ChooseNumber(table, "2");
+            } else {
+                ChooseNumber(table, "1");
+            }
+        });
+        Load();
+        EXPECT_TRUE(barShown);
+        EXPECT_GT(rowsSeen, 0);
+        EXPECT_LT(rowsSeen, 4000);
+        EXPECT_GT(progressSeen, 0);
+        EXPECT_LT(progressSeen, 1000);
+        if (cancel) {
+            EXPECT_GT(rowsAfterCancel, 0);
+            EXPECT_LT(rowsAfterCancel, 4000);
+            EXPECT_EQ(app->game->GetWhite(), "Player 2");
+        } else {
+            EXPECT_EQ(app->game->GetWhite(), "Player 1");
+        }
+        EXPECT_TRUE(messages.empty());
+        EXPECT_FALSE(app->dialogOpen);
+    }
 }
 
 TEST_F(GameListTest, NextAndPreviousStepThroughTheFileAndWrap) {
@@ -284,7 +370,7 @@ TEST_F(GameListTest, CopyAndPasteGoThroughTheClipboard) {
         EXPECT_EQ(messages.size(), 1u);
         EXPECT_EQ(app->game.get(), kept);
     }
-    EXPECT_NE(messages[0].find("\"Ke3\""), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("illegal move Ke3"), std::string::npos) << messages[0];
 }
 
 }  // namespace
