@@ -2,6 +2,8 @@
 // games written to a temporary file (not kept). Goals: indexing at 100 MB/s or more, and
 // reading at least 20,000 games per second. Also one game with very many tags, indexed:
 // the time grows linearly with their number (80,000 tags once took 18.7 s).
+// bench/pgn-compare.sh measures the same against grep, pgn-extract and Scid on generated
+// files and prints the ratios.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -117,5 +119,73 @@ void BM_IndexManyTags(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * tags);
 }
 BENCHMARK(BM_IndexManyTags)->Arg(10000)->Arg(80000)->Arg(640000)->Unit(benchmark::kMillisecond);
+
+// A large file of the user's, named by PAWNWISE_BENCH_PGN (bench/pgn-compare.sh passes the
+// one it generates): loading any game once indexed (goal: under 50 ms), and a search over
+// all its games (goal: under a second for 2 million).
+struct CBigFile {
+    CBigFile() : db(&reader) {
+        const char* name = std::getenv("PAWNWISE_BENCH_PGN");
+        if (name == nullptr || !db.Open(name)) return;
+        path = name;
+    }
+    CPgnReader reader;
+    CDatabase db;
+    std::string path;
+};
+
+CBigFile& BigFile() {
+    static CBigFile big;
+    return big;
+}
+
+void BM_LoadGameOfBigFile(benchmark::State& state) {
+    CBigFile& big = BigFile();
+    const std::int32_t count = big.db.GetIndex().Count();
+    if (count == 0) {
+        state.SkipWithError("set PAWNWISE_BENCH_PGN to a PGN file");
+        return;
+    }
+    // Games spread over the whole file, the last one included.
+    std::uint32_t step = 0;
+    for (auto _ : state) {
+        const std::int32_t n =
+            step % 2 == 0 ? count - 1 : static_cast<std::int32_t>((step * 2654435761u) % count);
+        ++step;
+        std::unique_ptr<CGame> game(big.db.GameAt(n));
+        if (game == nullptr) {
+            state.SkipWithError("a game failed to read");
+            break;
+        }
+        benchmark::DoNotOptimize(game.get());
+    }
+    state.counters["games"] = count;
+}
+BENCHMARK(BM_LoadGameOfBigFile)->Unit(benchmark::kMillisecond);
+
+void BM_SearchBigFile(benchmark::State& state) {
+    CBigFile& big = BigFile();
+    const std::int32_t count = big.db.GetIndex().Count();
+    if (count == 0) {
+        state.SkipWithError("set PAWNWISE_BENCH_PGN to a PGN file");
+        return;
+    }
+    const CSearchCriteria criteria[] = {
+        {.white = "nakamura"},
+        {.dateFrom = "2020.01", .dateTo = "2021.12", .event = "blitz"},
+        {.site = "g00012"},
+    };
+    const CSearchCriteria& what = criteria[state.range(0)];
+    std::int32_t found = 0;
+    for (auto _ : state) {
+        CGameIndex results;
+        big.db.Search(what, results);
+        found = results.Count();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["games"] = count;
+    state.counters["found"] = found;
+}
+BENCHMARK(BM_SearchBigFile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

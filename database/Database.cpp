@@ -462,19 +462,24 @@ bool CDatabase::LineAndColumn(std::int64_t offset, std::int64_t* line, std::int6
 
 CByteString CDatabase::ReadFailure() const {
     if (source == nullptr) return CByteString();
-    const CByteString why = source->LastFailure();
+    return LocatedFailure(source->LastFailureOffset(), source->LastFailure(),
+                          source->LastReadPartial());
+}
+
+CByteString CDatabase::LocatedFailure(std::int64_t offset, const CByteString& why,
+                                      bool partial) const {
     if (why.IsEmpty()) return why;
     std::int64_t line = 0;
     std::int64_t column = 0;
     CByteString text;
-    if (LineAndColumn(source->LastFailureOffset(), &line, &column)) {
+    if (LineAndColumn(offset, &line, &column)) {
         char place[64];
         std::snprintf(place, sizeof place, "line %lld, column %lld: ", static_cast<long long>(line),
                       static_cast<long long>(column));
         text = place;
     }
     text += why;
-    if (source->LastReadPartial()) text += "; the game is read up to there and the rest dropped";
+    if (partial) text += "; the game is read up to there and the rest dropped";
     return text;
 }
 

@@ -110,6 +110,8 @@ class CDatabase {
     // "line 12, column 5: illegal move Nxg5 in the position after 11. Qd2" ("Error while
     // parsing" tells only that it did); empty when it gives no reason.
     CByteString ReadFailure() const;
+    // The same text for a failure that another reader met at offset in this file.
+    CByteString LocatedFailure(std::int64_t offset, const CByteString& why, bool partial) const;
     // "Load what can be read": a game that fails in its movetext is read up to the fault,
     // and the rest of it is dropped; off (the default), such a game does not read.
     void SetLoadWhatCanBeRead(bool on);

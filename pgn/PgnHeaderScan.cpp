@@ -8,6 +8,10 @@
 #include <stdio_ext.h>
 #include <unistd.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -40,6 +44,31 @@ constexpr CScanClasses Classes;
 
 inline bool Is(std::uint8_t what, unsigned char c) {
     return (Classes.of[c] & what) != 0;
+}
+
+// The offset of the first character of the special class at or after i, or n.
+std::size_t NextSpecial(const unsigned char* b, std::size_t i, std::size_t n) {
+#ifdef __SSE2__
+    // Sixteen characters at a time: most of the movetext holds none of the five.
+    const __m128i open = _mm_set1_epi8('[');
+    const __m128i brace = _mm_set1_epi8('{');
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i semicolon = _mm_set1_epi8(';');
+    const __m128i percent = _mm_set1_epi8('%');
+    while (i + 16 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const __m128i hit = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, brace)),
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, semicolon)),
+                         _mm_cmpeq_epi8(v, percent)));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask != 0)
+            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        i += 16;
+    }
+#endif
+    while (i < n && !Is(Special, b[i])) ++i;
+    return i;
 }
 
 inline bool IsLineEnd(int c) {
@@ -143,7 +172,7 @@ CPgnReader::ScanResult CPgnReader::ScanGame(const char* text, std::size_t length
     // class change anything; the rest is passed over in bulk.
     --i;
     for (;;) {
-        while (i < n && !Is(Special, b[i])) ++i;
+        i = NextSpecial(b, i, n);
         if (i >= n) return finish(n);
         const unsigned char s = b[i];
         if (s == '[') {

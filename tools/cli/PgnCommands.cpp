@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "database/Database.h"
@@ -96,16 +98,22 @@ void Field(const CByteString& text) {
     std::fputs(text.c_str(), stdout);
 }
 
+// The heap in use, large blocks (which malloc maps on their own) included.
+std::size_t HeapInUse() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 // The figures of indexing: the time, the pace and the heap the index takes per game.
 int IndexFigures(const char* path) {
     CPgnReader reader;
     CDatabase db(&reader);
-    const std::size_t heapBefore = ::mallinfo2().uordblks;
+    const std::size_t heapBefore = HeapInUse();
     const auto started = std::chrono::steady_clock::now();
     if (!db.Open(path)) return Fail(db);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    const std::size_t heapAfter = ::mallinfo2().uordblks;
+    const std::size_t heapAfter = HeapInUse();
     const std::int32_t games = db.GetIndex().Count();
     const std::int64_t bytes = games == 0 ? 0 : db.GetIndex().End(games - 1);
     std::printf("games: %d\nbytes: %lld\nseconds: %.3f\nMB/s: %.1f\nheap bytes per game: %.1f\n",
@@ -165,20 +173,60 @@ int Read(int argc, char** argv) {
     return allRead ? ExitOk : ExitFailed;
 }
 
+// Why one game failed, and at which offset.
+struct CCheckFailure {
+    std::int32_t game;
+    std::int64_t offset;
+    CByteString why;
+};
+
+// Reads games [from, to) of the index completely, each from its region's start, with a
+// reader and a stream of its own.
+void CheckRange(const char* path, const CGameIndex& index, std::int32_t from, std::int32_t to,
+                std::vector<CCheckFailure>* failures) {
+    std::FILE* file = std::fopen(path, "rb");
+    CPgnReader reader;
+    for (std::int32_t n = from; n < to; ++n) {
+        CGame* game = nullptr;
+        std::int64_t end = 0;
+        if (file == nullptr || !reader.ReadGame(file, index.Start(n), &end, &game)) {
+            failures->push_back(
+                {n, reader.LastFailureOffset(),
+                 file == nullptr ? CByteString("Error while reading") : reader.LastFailure()});
+        }
+        delete game;
+    }
+    if (file != nullptr) std::fclose(file);
+}
+
 int Check(const char* path) {
     CPgnReader reader;
     CDatabase db(&reader);
     if (!db.Open(path)) return Fail(db);
+    const CGameIndex& index = db.GetIndex();
+    const std::int32_t count = index.Count();
+    // The games are independent: large files are read by several threads, each a part.
+    unsigned threads = std::thread::hardware_concurrency();
+    threads = threads < 1 ? 1 : threads > 8 ? 8 : threads;
+    if (count < 2000) threads = 1;
+    std::vector<std::vector<CCheckFailure>> failures(threads);
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t) {
+        const std::int32_t from = static_cast<std::int32_t>(std::int64_t{count} * t / threads);
+        const std::int32_t to = static_cast<std::int32_t>(std::int64_t{count} * (t + 1) / threads);
+        workers.emplace_back(CheckRange, path, std::cref(index), from, to, &failures[t]);
+    }
+    for (std::thread& worker : workers) worker.join();
     std::int32_t failed = 0;
-    for (std::int32_t n = 0; n < db.GetIndex().Count(); ++n) {
-        std::unique_ptr<CGame> game(db.GameAt(n));
-        if (game == nullptr) {
+    for (const std::vector<CCheckFailure>& part : failures) {
+        for (const CCheckFailure& failure : part) {
             // Each failure is named, with where it is, so that it can be found.
-            std::fprintf(stderr, "game %d: %s\n", n, db.ReadFailure().c_str());
+            std::fprintf(stderr, "game %d: %s\n", failure.game,
+                         db.LocatedFailure(failure.offset, failure.why, false).c_str());
             ++failed;
         }
     }
-    std::printf("games: %d\nfailed: %d\n", db.GetIndex().Count(), failed);
+    std::printf("games: %d\nfailed: %d\n", count, failed);
     return failed == 0 ? ExitOk : ExitFailed;
 }
 
