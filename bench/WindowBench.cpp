@@ -1,7 +1,9 @@
 // What the user of the window program waits for: the time from the start to the first
 // complete paint with a full autosave ring of twenty long games (goal under 300 ms), one
-// paint of the information panel, and the delay from the end of the engine's search to its
-// move on the board without animation (goal under 20 ms). Offscreen, in a temporary home,
+// paint of the information panel, the delay from the end of the engine's search to its
+// move on the board without animation (goal under 20 ms), and a resize of the window to a
+// new scale near 3 until the window is painted again (toolbar, board and panel drawn anew at
+// the new size; goal within one frame, 16 ms). Offscreen, in a temporary home,
 // with the scripted test engine as Zugwerk.pge.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -130,6 +132,28 @@ void PanelPaint(benchmark::State& run) {
     CleanUp();
 }
 BENCHMARK(PanelPaint)->Unit(benchmark::kMicrosecond);
+
+void ResizeRepaint(benchmark::State& run) {
+    Platform();
+    CBenchFolders folders;
+    CAppState state;
+    if (!Initialise(CByteString())) {
+        run.SkipWithError("the program did not start");
+        return;
+    }
+    CWindow* window = MainWindow()->Window();
+    window->SetScale(3.0);
+    window->UpdateNow();
+    int step = 0;
+    for (auto _ : run) {
+        // A scale no step used before: nothing is prepared for it yet.
+        step = (step + 1) % 5000;
+        window->SetScale(3.0 + step * 1e-4);
+        window->UpdateNow();
+    }
+    CleanUp();
+}
+BENCHMARK(ResizeRepaint)->Unit(benchmark::kMillisecond);
 
 void EngineMoveOnTheBoard(benchmark::State& run) {
     Platform();

@@ -161,7 +161,6 @@ void CWindowBase::Impl::SetFramebufferSize(int width, int height) {
             painter.drawImage(0, 0, surface.image);
         } else {
             // Until the next paint, the old picture at the new size is better than white.
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
             painter.drawImage(
                 QRectF(0, 0, surface.width * deviceScale, surface.height * deviceScale),
                 surface.image);

@@ -11,6 +11,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <string>
 
 namespace art {
 
@@ -70,23 +72,42 @@ QPainterPath GlyphPath(const QRawFont& font, char32_t code) {
     return font.pathForGlyph(glyphs[0]);
 }
 
+// A font's twelve chess glyphs and their silhouettes at the design size, the same at every
+// scale: read once per font, so that drawing a set at a new scale costs only the filling.
+struct GlyphOutlines {
+    bool valid = false;
+    std::array<QPainterPath, 2 * kTypes> paths, silhouettes;
+    double tallest = 0, widest = 0;
+};
+
+const GlyphOutlines& OutlinesOf(const char* fontFile) {
+    static std::map<std::string, GlyphOutlines> read;
+    auto found = read.find(fontFile);
+    if (found != read.end()) return found->second;
+    GlyphOutlines& outlines = read[fontFile];
+    // Outlines are taken at a large size so that flattening the curves costs no precision.
+    constexpr double kDesignSize = 1000;
+    QRawFont font(QString::fromLatin1(fontFile), kDesignSize, QFont::PreferNoHinting);
+    if (!font.isValid()) return outlines;
+    for (int i = 0; i < 2 * kTypes; ++i) {
+        char32_t base = i < kTypes ? kWhiteKingGlyph : kBlackKingGlyph;
+        outlines.paths[i] = GlyphPath(font, base + kGlyphOffset[i % kTypes]);
+        if (outlines.paths[i].isEmpty()) return outlines;
+        outlines.silhouettes[i] = Silhouette(outlines.paths[i]);
+        outlines.tallest = std::max(outlines.tallest, outlines.paths[i].boundingRect().height());
+        outlines.widest = std::max(outlines.widest, outlines.paths[i].boundingRect().width());
+    }
+    outlines.valid = true;
+    return outlines;
+}
+
 QImage RenderGlyphStrip(const GlyphStyle& style, int logicalCell, double deviceScale) {
     // The cell in device pixels; every length below is measured in them.
     const double cell = logicalCell * deviceScale;
-    // Outlines are taken at a large size so that flattening the curves costs no precision.
-    constexpr double kDesignSize = 1000;
-    QRawFont font(QString::fromLatin1(style.fontFile), kDesignSize, QFont::PreferNoHinting);
-    if (!font.isValid()) return {};
-
-    std::array<QPainterPath, 2 * kTypes> paths;
-    double tallest = 0, widest = 0;
-    for (int i = 0; i < 2 * kTypes; ++i) {
-        char32_t base = i < kTypes ? kWhiteKingGlyph : kBlackKingGlyph;
-        paths[i] = GlyphPath(font, base + kGlyphOffset[i % kTypes]);
-        if (paths[i].isEmpty()) return {};
-        tallest = std::max(tallest, paths[i].boundingRect().height());
-        widest = std::max(widest, paths[i].boundingRect().width());
-    }
+    const GlyphOutlines& outlines = OutlinesOf(style.fontFile);
+    if (!outlines.valid) return {};
+    const std::array<QPainterPath, 2 * kTypes>& paths = outlines.paths;
+    const double tallest = outlines.tallest, widest = outlines.widest;
     // Room for the empty frame round every drawing: three pixels at scale 1.
     const double room = cell - 3.0 * deviceScale;
     const double commonScale = std::min(style.height * cell / tallest, room / widest);
@@ -99,7 +120,8 @@ QImage RenderGlyphStrip(const GlyphStyle& style, int logicalCell, double deviceS
     painter.setRenderHint(QPainter::Antialiasing);
     for (int i = 0; i < 2 * kTypes; ++i) {
         const bool black = i >= kTypes;
-        const QPainterPath& glyph = style.whiteFromBlack ? paths[kTypes + i % kTypes] : paths[i];
+        const int source = style.whiteFromBlack ? kTypes + i % kTypes : i;
+        const QPainterPath& glyph = paths[source];
         QRectF box = glyph.boundingRect();
         double scale = commonScale;
         if (style.heights[0] > 0)
@@ -110,7 +132,7 @@ QImage RenderGlyphStrip(const GlyphStyle& style, int logicalCell, double deviceS
         double dy = std::round(baseY - box.bottom() * scale);
         QTransform place(scale, 0, 0, scale, dx, dy);
         QPainterPath ink = place.map(glyph);
-        QPainterPath body = place.map(Silhouette(glyph));
+        QPainterPath body = place.map(outlines.silhouettes[source]);
         if (!black && style.whiteFromBlack) {
             painter.fillPath(body, style.whiteInk);
             painter.fillPath(ink, style.whiteBody);
