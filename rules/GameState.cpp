@@ -49,8 +49,8 @@ bool CPosition::GetGameState(std::int32_t* state) {
     // The current position goes into the scratch entry at historyCount, which always exists
     // unless a growth of the history failed.
     const std::uint32_t count = historyCount;
-    const std::int16_t halfmove = halfmoveClock;
-    const std::int16_t fullmove = fullmoveNumber;
+    const std::int32_t halfmove = halfmoveClock;
+    const std::int32_t fullmove = fullmoveNumber;
     PushHistory(NullMove);
     const bool probed = historyCount != count;
     historyCount = count;

@@ -66,7 +66,7 @@ bool CPosition::PushSnapshot(EngineMove m) {
     entry.enPassant = enPassant;
     entry.move = m;
     ++historyCount;
-    halfmoveClock = m.IsReversible() ? std::int16_t(halfmoveClock + 1) : std::int16_t(0);
+    halfmoveClock = m.IsReversible() ? halfmoveClock + 1 : 0;
     if (sideToMove != 0) ++fullmoveNumber;
     if (historyCount == historyCapacity) GrowHistory();
     return true;
@@ -130,16 +130,13 @@ void CPosition::TakeBack() {
     --historyCount;
     // The clock counts the reversible moves still in the history; a clock read from FEN
     // before them is not known any more.
-    std::int16_t clock = 0;
-    for (std::uint32_t i = historyCount; i > 0 && history[i - 1].move.IsReversible(); --i) {
-        if (clock == INT16_MAX) break;
-        ++clock;
-    }
+    std::int32_t clock = 0;
+    for (std::uint32_t i = historyCount; i > 0 && history[i - 1].move.IsReversible(); --i) ++clock;
     halfmoveClock = clock;
     if (sideToMove != 0) --fullmoveNumber;
 }
 
-void CPosition::TakeBackExactly(std::int16_t halfmove, std::int16_t fullmove) {
+void CPosition::TakeBackExactly(std::int32_t halfmove, std::int32_t fullmove) {
     const HistoryEntry& entry = history[historyCount - 1];
     std::memcpy(board, entry.board, sizeof board);
     sideToMove = entry.sideToMove;

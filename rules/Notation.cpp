@@ -128,8 +128,8 @@ CByteString CPosition::MoveToSan(EngineMove m, bool withCheck, const EngineMove*
     }
 
     if (withCheck) {
-        const std::int16_t halfmove = halfmoveClock;
-        const std::int16_t fullmove = fullmoveNumber;
+        const std::int32_t halfmove = halfmoveClock;
+        const std::int32_t fullmove = fullmoveNumber;
         const std::uint32_t before = historyCount;
         MakeMove(m);
         if (historyCount != before) {

@@ -13,8 +13,8 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-// Leading blanks, an optional sign and digits, like atoi, but without overflow: the value
-// wraps instead, and the caller takes it as 16 bits.
+// Leading blanks, an optional sign and digits, like atoi, but without overflow: a number
+// beyond MaxFenCounter either way reads as that bound.
 std::int32_t ReadNumber(const char* p) {
     while (IsBlank(*p)) ++p;
     bool negative = false;
@@ -22,13 +22,12 @@ std::int32_t ReadNumber(const char* p) {
         negative = *p == '-';
         ++p;
     }
-    std::uint32_t value = 0;
-    while (*p >= '0' && *p <= '9') {
-        value = value * 10 + std::uint32_t(*p - '0');
-        ++p;
+    std::int32_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        const int digit = *p - '0';
+        value = value > (MaxFenCounter - digit) / 10 ? MaxFenCounter : value * 10 + digit;
     }
-    if (negative) value = 0u - value;
-    return static_cast<std::int32_t>(value);
+    return negative ? -value : value;
 }
 
 bool HasPawnBeside(const std::uint8_t* board, int square, std::uint8_t pawn) {
@@ -178,12 +177,11 @@ void CPosition::SetFromFen(const char* fen) {
 
     // The two counters.
     while (IsBlank(*p)) ++p;
-    const std::int16_t halfmove = static_cast<std::int16_t>(ReadNumber(p));
-    halfmoveClock = halfmove < 0 ? std::int16_t(0) : halfmove;
+    const std::int32_t halfmove = ReadNumber(p);
+    halfmoveClock = halfmove < 0 ? 0 : halfmove;
     while (*p != '\0' && *p != ' ') ++p;
-    const std::int16_t fullmove =
-        *p == '\0' ? std::int16_t(1) : static_cast<std::int16_t>(ReadNumber(p));
-    fullmoveNumber = fullmove < 1 ? std::int16_t(1) : fullmove;
+    const std::int32_t fullmove = *p == '\0' ? 1 : ReadNumber(p);
+    fullmoveNumber = fullmove < 1 ? 1 : fullmove;
 
     for (std::uint8_t& square : kingSquare) square = 0;
 }
@@ -220,7 +218,6 @@ void CPosition::GetFen(char* buffer) const {
     } else {
         *out++ = '-';
     }
-    // 71 board characters, 13 above and at most 14 for the counters fit in FenBufferSize.
     std::snprintf(out, std::size_t(FenBufferSize - (out - buffer)), " %d %d", int(halfmoveClock),
                   int(fullmoveNumber));
 }

@@ -131,7 +131,12 @@ inline constexpr char StartPositionFen[] =
 
 inline constexpr int MaxPieceMoves = 32;
 inline constexpr int MaxMoves = 256;
-inline constexpr int FenBufferSize = 100;
+// The two counters read from a FEN are kept up to this value; a larger number is read as
+// this one, so that any number of moves can still be made on the position without overflow
+// and a FEN written back says how far the position goes rather than a wrapped number.
+inline constexpr std::int32_t MaxFenCounter = 1000000000;
+// 71 board characters, 10 for side, castling and en passant, two counters of up to ten digits.
+inline constexpr int FenBufferSize = 128;
 
 // The one chess position of the program: board, side to move, castling rights, en-passant
 // square, the two counters and the history of the moves played since it was last set.
@@ -191,8 +196,8 @@ class CPosition {
     std::uint8_t sideToMove;
     std::uint8_t castling;
     std::uint8_t enPassant;
-    std::int16_t halfmoveClock;
-    std::int16_t fullmoveNumber;
+    std::int32_t halfmoveClock;
+    std::int32_t fullmoveNumber;
     std::uint8_t kingSquare[14];
     HistoryEntry* history;
     std::uint32_t historyCount;
@@ -204,7 +209,7 @@ class CPosition {
     bool GrowHistory();
     // Takes back the newest move and puts the counters back exactly as they were, for the
     // callers that make a move only to look at the result.
-    void TakeBackExactly(std::int16_t halfmove, std::int16_t fullmove);
+    void TakeBackExactly(std::int32_t halfmove, std::int32_t fullmove);
 };
 
 // Whether a history entry holds the probe's position; the probe remembers in compareHint the

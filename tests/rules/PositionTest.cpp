@@ -64,6 +64,52 @@ TEST(Fen, ReadAndWriteBack) {
     }
 }
 
+// Both counters survive reading and writing, also past 16 bits; a number beyond the bound
+// reads as the bound and never wraps.
+TEST(Fen, CountersKeepTheirValue) {
+    const struct {
+        const char* halfmove;
+        const char* fullmove;
+        const char* written;
+    } cases[] = {
+        {"0", "1", "0 1"},
+        {"0", "20000", "0 20000"},
+        {"0", "32767", "0 32767"},
+        {"0", "32768", "0 32768"},
+        {"40000", "65535", "40000 65535"},
+        {"0", "65536", "0 65536"},
+        {"99", "99999", "99 99999"},
+        {"0", "123456789", "0 123456789"},
+        {"0", "1000000000", "0 1000000000"},
+        {"1000000001", "1000000001", "1000000000 1000000000"},
+        {"4294967297", "4294967297", "1000000000 1000000000"},
+        {"0", "99999999999999999999999999999999", "0 1000000000"},
+        {"-99999999999999999999", "-4294967295", "0 1"},
+    };
+    for (const auto& c : cases) {
+        CPosition position;
+        const std::string prefix = "4k3/8/8/8/8/8/8/4K3 b - - ";
+        position.SetFromFen((prefix + c.halfmove + " " + c.fullmove).c_str());
+        EXPECT_EQ(Fen(position), prefix + c.written) << c.fullmove;
+    }
+}
+
+TEST(Fen, MoveNumberCountsOnPastSixteenBits) {
+    CPosition position;
+    position.SetFromFen("4k3/8/8/8/8/8/8/4K3 b - - 0 32767");
+    position.MakeTextMove("e8d8");
+    EXPECT_EQ(Fen(position), "3k4/8/8/8/8/8/8/4K3 w - - 1 32768");
+    position.MakeTextMove("e1d1");
+    position.MakeTextMove("d8e8");
+    EXPECT_EQ(Fen(position), "4k3/8/8/8/8/8/8/3K4 w - - 3 32769");
+    EXPECT_EQ(position.MoveToSan(position.FindMove(0x30, 0x40, 0), true), "Ke1");
+    EXPECT_EQ(Fen(position), "4k3/8/8/8/8/8/8/3K4 w - - 3 32769");
+    position.TakeBack();
+    position.TakeBack();
+    position.TakeBack();
+    EXPECT_EQ(Fen(position), "4k3/8/8/8/8/8/8/4K3 b - - 0 32767");
+}
+
 TEST(Fen, UnknownSideLeavesWhiteToMoveInANewPosition) {
     CPosition position;
     position.SetFromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1");

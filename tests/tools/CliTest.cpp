@@ -66,6 +66,11 @@ TEST(Cli, RulesCommands) {
          "none\nnone\ng7g6\n"},
         {"san '2r1k3/3P4/8/8/8/8/8/4K3 w - - 0 1' dxc8 d8 dxc8=Q", 0, "none\nnone\nd7c8q\n"},
         {"fen '4k3/8/8/8/3pP3/8/3P4/4K3 w - e3 0 2'", 0, "4k3/8/8/8/3pP3/8/3P4/4K3 w - - 0 2\n"},
+        // Move numbers past 16 bits come back as they went in; an absurd one as the bound.
+        {"fen '4k3/8/8/8/8/8/8/4K3 b - - 40000 99999'", 0,
+         "4k3/8/8/8/8/8/8/4K3 b - - 40000 99999\n"},
+        {"fen '4k3/8/8/8/8/8/8/4K3 w - - 0 99999999999999999999'", 0,
+         "4k3/8/8/8/8/8/8/4K3 w - - 0 1000000000\n"},
         {std::string("state ") + Start + " e2", 2,
          "usage: pawnwise-cli state \"<FEN>\"|- [<coordinate move>...]\n"},
         {"perft", 2, "usage: pawnwise-cli perft \"<FEN>\"|- <depth> [--divide]\n"},
