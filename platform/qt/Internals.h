@@ -89,6 +89,7 @@ class FramebufferWidget : public QWidget {
     CWindowBase* owner;
     PlatformSurface* surface;
     bool stylusDown = false;
+    bool rescalePosted = false;
 };
 
 // Custom events of the windows.

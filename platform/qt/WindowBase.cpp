@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -67,6 +68,15 @@ QRect FramebufferWidget::ToScreen(const QRect& deviceRect) const {
 }
 
 void FramebufferWidget::paintEvent(QPaintEvent*) {
+    // On a screen of another pixel ratio (the window was moved) the framebuffer is made anew
+    // at that screen's size, at the next turn of the message loop.
+    if (!rescalePosted && owner->Internals()->DeviceScale() != surface->scale) {
+        rescalePosted = true;
+        QTimer::singleShot(0, this, [this] {
+            rescalePosted = false;
+            owner->SetScale(owner->Scale());
+        });
+    }
     QPainter painter(this);
     // The framebuffer has the screen's pixel size already: one image pixel per screen pixel.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);

@@ -13,8 +13,9 @@
 //   FileDialog.h     open and save dialogs
 //   Services.h       sounds, wait cursor, starting a program, one instance per user
 // Everything runs on the main thread, except CWindowBase::Post and Invalidate and
-// ShowMessageBox, which any thread may call. Sizes and points are framebuffer pixels of the
-// handheld; the screen shows them scaled by the zoom.
+// ShowMessageBox, which any thread may call. Sizes and points are logical units, the
+// handheld's pixels; each window draws them at its scale (WindowBase.h), which starts at the
+// zoom, with the framebuffer at the screen's own pixel size.
 
 #include "platform/ui/Geometry.h"
 
@@ -41,7 +42,7 @@ void PumpMessages(int milliseconds);
 // Handles messages until done(context) is true or the time runs out; true when it became true.
 bool PumpMessagesUntil(bool (*done)(void* context), void* context, int timeoutMilliseconds);
 
-// The zoom: how many screen pixels show one framebuffer pixel, in both directions. By default
+// The zoom: the scale new windows start at (screen pixels per logical unit). By default
 // the largest whole factor at which a handheld screen (240 × 320) fits on the desktop's
 // available area; SetZoom overrides it (values below 1 count as 1, above 8 as 8). Set it before
 // the first window is made.

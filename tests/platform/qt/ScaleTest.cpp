@@ -2,9 +2,12 @@
 // the window's framebuffer at its scale and stylus points divided by it.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTest>
 #include <QWidget>
+#include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/qt/Internals.h"
@@ -180,4 +183,53 @@ TEST(ScaleTest, WindowFramebufferFollowsTheScaleAndStylusPointsAreDividedByIt) {
     EXPECT_EQ(log.stylus.back().point.x, 239);
     EXPECT_EQ(log.stylus.back().point.y, 99);
     window->Destroy();
+}
+
+TEST(ScaleTest, PicturesArePreparedAtTheDeviceSizeFromTheirOutlines) {
+    const std::string folder = PAWNWISE_TEST_DATA "/../../resources/bitmaps";
+    const int ids[] = {137, 116, 144, 146, 135, 142, 145, 130, 127, 128, 134, 131, 132, 115};
+    for (int id : ids) {
+        SCOPED_TRACE(id);
+        CBitmap file, prepared;
+        ASSERT_TRUE(file.LoadPicture(folder.c_str(), id));
+        EXPECT_DOUBLE_EQ(file.Scale(), 1.0);
+        ASSERT_TRUE(prepared.LoadPicture(folder.c_str(), id, 2.5));
+        // The same logical size, the device size of the scale.
+        EXPECT_EQ(prepared.Width(), file.Width());
+        EXPECT_EQ(prepared.Height(), file.Height());
+        EXPECT_EQ(prepared.DeviceWidth(), static_cast<int>(std::floor(file.Width() * 2.5 + 0.5)));
+        EXPECT_EQ(prepared.DeviceHeight(), static_cast<int>(std::floor(file.Height() * 2.5 + 0.5)));
+        // Drawn with its soft edges kept out of the colours: no pixel of the key colour is
+        // anything but see-through, so a key transfer leaves no grey fringe.
+        CBitmap target;
+        ASSERT_TRUE(target.Create(file.Width(), file.Height(), Rgb(10, 90, 10), 2.5));
+        CDeviceContext dc(target);
+        dc.CopyTransparent(0, 0, file.Width(), file.Height(), prepared, 0, 0);
+        for (int y = 0; y < target.DeviceHeight(); ++y)
+            for (int x = 0; x < target.DeviceWidth(); ++x)
+                ASSERT_NE(target.DevicePixel(x, y), TransparentColour) << x << "," << y;
+    }
+
+    // A picture the program has no drawing for is its file enlarged; one it has a drawing
+    // for is drawn anew. At a whole scale the enlarged one is made of blocks of one colour.
+    std::string copy = testing::TempDir() + "/999.png";
+    ASSERT_TRUE(
+        QImage(QString::fromStdString(folder + "/116.png")).save(QString::fromStdString(copy)));
+    CBitmap enlarged, drawn;
+    ASSERT_TRUE(enlarged.LoadPicture(testing::TempDir().c_str(), 999, 3.0));
+    ASSERT_TRUE(drawn.LoadPicture(folder.c_str(), 116, 3.0));
+    auto mixedBlocks = [](const CBitmap& bitmap) {
+        int mixed = 0;
+        for (int by = 0; by < bitmap.Height(); ++by)
+            for (int bx = 0; bx < bitmap.Width(); ++bx) {
+                std::set<Colour> block;
+                for (int d = 0; d < 9; ++d)
+                    block.insert(bitmap.DevicePixel(3 * bx + d % 3, 3 * by + d / 3));
+                mixed += block.size() > 1;
+            }
+        return mixed;
+    };
+    EXPECT_EQ(mixedBlocks(enlarged), 0);
+    EXPECT_GT(mixedBlocks(drawn), 500);
+    EXPECT_FALSE(drawn.LoadPicture(folder.c_str(), 4242, 2.0));  // no such file
 }
