@@ -14,6 +14,8 @@ namespace {
 // Enough for every picture of one look at a handful of scales; a long drag of the window's
 // size through many scales starts the cache afresh instead of growing it.
 constexpr std::size_t MaximumPrepared = 64;
+constexpr qsizetype MaximumPreparedBytes = 64 * 1024 * 1024;
+qsizetype preparedBytes = 0;
 
 std::map<std::pair<QString, double>, PreparedPicture>& Prepared() {
     static std::map<std::pair<QString, double>, PreparedPicture> prepared;
@@ -89,7 +91,12 @@ PreparedPicture PreparePicture(const QString& path, int id, double scale) {
         picture.image = drawn;
         SplitAlpha(picture.image, picture.alpha);
     }
-    if (Prepared().size() >= MaximumPrepared) Prepared().clear();
+    qsizetype bytes = picture.image.sizeInBytes() + static_cast<qsizetype>(picture.alpha.size());
+    if (Prepared().size() >= MaximumPrepared || preparedBytes + bytes > MaximumPreparedBytes) {
+        Prepared().clear();
+        preparedBytes = 0;
+    }
     Prepared().emplace(key, picture);
+    preparedBytes += bytes;
     return picture;
 }
