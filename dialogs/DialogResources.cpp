@@ -29,10 +29,12 @@ const ControlTemplate OptionsControls[] = {
     {ControlKind::CheckBox, IdMarkSquares, "Mark check and last move", 6, 154, 148, 10, StyleNone},
     {ControlKind::CheckBox, IdCoordinates, "Coordinates", 6, 168, 148, 10, StyleNone},
     {ControlKind::CheckBox, IdMoveOnRelease, "Move on release", 6, 182, 148, 10, StyleNone},
+    {ControlKind::CheckBox, IdLoadWhatCanBeRead, "Load what can be read", 6, 196, 148, 10,
+     StyleNone},
     // Every kind of level, beyond the presets of the list.
-    {ControlKind::Button, IdLevelButton, "Level...", 6, 198, 60, 14, StyleNone},
+    {ControlKind::Button, IdLevelButton, "Level...", 6, 210, 60, 14, StyleNone},
     // The page's tab: the sheet has one page and shows its title under it.
-    {ControlKind::Label, -1, "Options", 6, 218, 148, 10, StyleCentre},
+    {ControlKind::Label, -1, "Options", 6, 230, 148, 10, StyleCentre},
 };
 
 // One radio button per kind of level, each with its fields beside or below it.
@@ -116,7 +118,7 @@ const ControlTemplate SetupPositionControls[] = {
 
 // The page is as wide as the handheld's screen (160 units), where the sheet was shown.
 const DialogTemplate OptionsTemplate = {
-    "Pawnwise light", 160, 232, OptionsControls, CountOf(OptionsControls), FullScreenDone};
+    "Pawnwise light", 160, 244, OptionsControls, CountOf(OptionsControls), FullScreenDone};
 const DialogTemplate LevelTemplate = {
     "Level", 160, 172, LevelControls, CountOf(LevelControls), FullScreenDone};
 const DialogTemplate GameDetailsTemplate = {

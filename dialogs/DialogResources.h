@@ -20,6 +20,7 @@ enum OptionsControl : int {
     IdCoordinates = 430,
     IdMoveOnRelease = 431,
     IdLevelButton = 432,
+    IdLoadWhatCanBeRead = 433,
 };
 extern const DialogTemplate OptionsTemplate;
 // The entries of the animation list as shown, and the speed each stands for.

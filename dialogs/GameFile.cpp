@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "controller/AppState.h"
 #include "controller/Autosave.h"
 #include "controller/GameLifecycle.h"
 #include "database/Database.h"
@@ -120,12 +121,18 @@ CByteString Place(std::FILE* file, std::int64_t offset) {
 
 // Reads game n of the last file. While the index is still being built the database is the
 // indexer's, so the game is read from the file on a reader of its own.
-CGame* ReadGame(std::int32_t n, bool indexing, CByteString* why) {
+// With "Load what can be read" a game cut at a fault comes back with why telling what was
+// dropped (and dropped set); otherwise a faulty game is null with why telling the fault.
+CGame* ReadGame(std::int32_t n, bool indexing, CByteString* why, bool* dropped) {
     CLastFile& last = Last();
     CDatabase& database = *last.database;
+    const bool keepReadable = AppState().options.loadWhatCanBeRead;
+    *dropped = false;
     if (!indexing) {
+        database.SetLoadWhatCanBeRead(keepReadable);
         CGame* game = database.GameAt(n);
-        if (game == nullptr) {
+        if (game == nullptr || database.LastReadDropped()) {
+            *dropped = game != nullptr;
             *why = database.ReadFailure();
             if (why->IsEmpty()) {
                 std::int32_t code = 0;
@@ -141,14 +148,20 @@ CGame* ReadGame(std::int32_t n, bool indexing, CByteString* why) {
         return nullptr;
     }
     CPgnReader reader;
+    reader.SetKeepReadablePart(keepReadable);
     std::int64_t end = 0;
     CGame* game = nullptr;
-    if (!reader.ReadGame(file, start, &end, &game)) {
+    const bool read = reader.ReadGame(file, start, &end, &game);
+    if (!read) {
         delete game;
         game = nullptr;
+    }
+    if (!read || reader.LastReadPartial()) {
+        *dropped = game != nullptr;
         *why = Place(file, reader.LastFailureOffset());
         *why += reader.LastFailure();
         if (reader.LastFailure().IsEmpty()) *why = "Error while parsing";
+        if (*dropped) *why += "; the game is read up to there and the rest dropped";
     }
     std::fclose(file);
     return game;
@@ -158,7 +171,8 @@ CGame* ReadGame(std::int32_t n, bool indexing, CByteString* why) {
 bool LoadGameNumber(CWindowBase& window, std::int32_t n, bool indexing) {
     CLastFile& last = Last();
     CByteString why;
-    CGame* game = ReadGame(n, indexing, &why);
+    bool dropped = false;
+    CGame* game = ReadGame(n, indexing, &why, &dropped);
     last.current = n;
     if (game == nullptr) {
         last.failed.insert(n);
@@ -179,6 +193,17 @@ bool LoadGameNumber(CWindowBase& window, std::int32_t n, bool indexing) {
     Autosave();
     InstallGame(game);
     window.Invalidate(nullptr, true);
+    if (dropped) {
+        char number[24];
+        std::snprintf(number, sizeof number, "%d", n + 1);
+        CByteString text("Game ");
+        text += number;
+        text += " of ";
+        text += last.path;
+        text += " is loaded up to a fault: ";
+        text += why;
+        ShowDialogMessage(&window, text.c_str());
+    }
     return true;
 }
 

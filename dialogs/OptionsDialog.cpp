@@ -23,6 +23,7 @@ constexpr CBoardCheckBox BoardCheckBoxes[] = {
     {IdMarkSquares, &CProgramOptions::markSquares},
     {IdCoordinates, &CProgramOptions::showCoordinates},
     {IdMoveOnRelease, &CProgramOptions::moveOnRelease},
+    {IdLoadWhatCanBeRead, &CProgramOptions::loadWhatCanBeRead},
 };
 
 void SelectLevelPreset(CDialog& dialog) {
@@ -139,6 +140,7 @@ std::intptr_t OptionsProcedure(CDialog& dialog, const Message& message) {
                 case IdMarkSquares:
                 case IdCoordinates:
                 case IdMoveOnRelease:
+                case IdLoadWhatCanBeRead:
                     ToggleCheckBox(dialog, message.id);
                     return 1;
                 case IdLevelButton:

@@ -12,7 +12,8 @@ constexpr char SquaresValue[] = "IDC_CBSQUARES";
 constexpr char PieceSetsValue[] = "IDC_CBPIECESETS";
 constexpr char EngineValue[] = "IDC_CBENGINE";
 
-// The options that are plain flags of the desktop's board, stored as 0 or 1.
+// The options that are plain flags of the desktop (its board, the reading of games), stored
+// as 0 or 1.
 struct CFlagOption {
     const char* name;
     bool CProgramOptions::*field;
@@ -22,6 +23,7 @@ constexpr CFlagOption BoardFlags[] = {
     {"IDC_CBMARKSQUARES", &CProgramOptions::markSquares},
     {"IDC_CBCOORDINATES", &CProgramOptions::showCoordinates},
     {"IDC_CBMOVEONRELEASE", &CProgramOptions::moveOnRelease},
+    {"IDC_CBLOADREADABLE", &CProgramOptions::loadWhatCanBeRead},
 };
 
 // In the order they are seeded. The last three are kept only for older readers of the key.

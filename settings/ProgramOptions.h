@@ -30,6 +30,9 @@ struct CProgramOptions {
     bool markSquares = true;
     bool showCoordinates = false;
     bool moveOnRelease = false;
+    // A game that fails in its moves loads up to the fault, and the user is told what was
+    // dropped; off, such a game loads nothing.
+    bool loadWhatCanBeRead = false;
 };
 
 // Square colours: stored number, bitmap, the name the Options dialog shows.

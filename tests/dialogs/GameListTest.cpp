@@ -97,6 +97,14 @@ class GameListTest : public DialogTest {
         });
         poll->start();
     }
+    static std::string MovesOf(const CGame& game) {
+        std::string line;
+        for (const CGameNode* node = game.Root(); node->childCount > 0;) {
+            node = node->children[0];
+            line += std::string(node->moveText.c_str()) + " ";
+        }
+        return line;
+    }
     static std::string CellText(QTableView* table, int row, int column) {
         return table->model()->index(row, column).data().toString().toStdString();
     }
@@ -294,6 +302,34 @@ TEST_F(GameListTest, NextAndPreviousStepThroughTheFileAndWrap) {
     LoadGameCommand(*window);
     EXPECT_EQ(gameListTitles.size(), 1u);
     EXPECT_EQ(app->game->GetWhite(), "Solo");
+}
+
+// "Load what can be read": the faulty game loads up to its fault and the user is told what
+// was dropped, through the database and, while indexing, through the list's own reader.
+TEST_F(GameListTest, LoadWhatCanBeReadLoadsUpToTheFaultAndSaysSo) {
+    app->options.loadWhatCanBeRead = true;
+    const std::string told = "Game 2 of " + path +
+                             " is loaded up to a fault: line 17, column 13: illegal move Kd3 in "
+                             "the position after 1... d5; the game is read up to there and the "
+                             "rest dropped";
+    Load();
+    NextGameCommand(*window);
+    EXPECT_EQ(messages, std::vector<std::string>{told});
+    EXPECT_EQ(app->game->GetWhite(), "Aronian");
+    EXPECT_EQ(MovesOf(*app->game), "d4 d5 ");
+
+    CSlowReader slowReader;
+    shared = std::make_unique<CDatabase>(&slowReader);
+    SetDialogServices(CDialogServices{board.get(), shared.get()});
+    WriteText(path, ThreeGames + ManyGames(3000));
+    messages.clear();
+    WithList([&](QDialog*, QTableView* table) {
+        for (int i = 0; i < 100 && table->model()->rowCount() < 3; ++i) QTest::qWait(20);
+        ChooseNumber(table, "2");
+    });
+    Load();
+    EXPECT_EQ(messages, std::vector<std::string>{told});
+    EXPECT_EQ(MovesOf(*app->game), "d4 d5 ");
 }
 
 TEST_F(GameListTest, SaveAddsToTheFileKeepingItsGamesByteForByte) {

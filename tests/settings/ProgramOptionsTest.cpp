@@ -182,7 +182,7 @@ TEST_F(ProgramOptions, LoadAndSaveTouchTheValuesInTheirOrder) {
         "get IDC_CBPIECESETS",      "get IDM_FLIP_BOARD",
         "get IDC_CBENGINE",         "get IDC_CBLEGALMOVES",
         "get IDC_CBMARKSQUARES",    "get IDC_CBCOORDINATES",
-        "get IDC_CBMOVEONRELEASE",
+        "get IDC_CBMOVEONRELEASE",  "get IDC_CBLOADREADABLE",
     };
     EXPECT_EQ(store.calls, load);
     store.calls.clear();
@@ -194,7 +194,7 @@ TEST_F(ProgramOptions, LoadAndSaveTouchTheValuesInTheirOrder) {
         "set IDC_CBSQUARES",       "set IDC_CBPIECESETS",
         "set IDC_CBENGINE",        "set IDC_CBLEGALMOVES",
         "set IDC_CBMARKSQUARES",   "set IDC_CBCOORDINATES",
-        "set IDC_CBMOVEONRELEASE",
+        "set IDC_CBMOVEONRELEASE", "set IDC_CBLOADREADABLE",
     };
     EXPECT_EQ(store.calls, save);
 }
