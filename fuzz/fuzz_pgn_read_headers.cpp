@@ -1,9 +1,34 @@
 // ReadHeaders on arbitrary bytes, game after game as the index scan does it, then each
 // game read completely from its start: no input may crash the reader or loop forever.
+// The fast scan of the index must find the same games with the same fields, wherever
+// its blocks end.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "pgn/PgnReader.h"
+
+namespace {
+
+class CRecorder : public CHeaderSink {
+  public:
+    bool TakeGame(std::int64_t start, std::int64_t end, const CHeaderFields& fields) override {
+        std::string line = std::to_string(start) + "-" + std::to_string(end);
+        for (int f = 0; f < HeaderFieldCount; ++f) {
+            line += '|';
+            line += std::string(fields.text[f], fields.length[f]).c_str();
+        }
+        games.push_back(line);
+        return true;
+    }
+    std::vector<std::string> games;
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
@@ -22,5 +47,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         start = end;
     }
     std::fclose(file);
+
+    // The fast scan reads by file descriptor: the bytes go to a file in memory.
+    const int fd = ::memfd_create("pgn", 0);
+    if (fd < 0) return 0;
+    std::FILE* stream = ::fdopen(fd, "w+b");
+    if (stream == nullptr) {
+        ::close(fd);
+        return 0;
+    }
+    std::fwrite(data, 1, size, stream);
+    std::fflush(stream);
+    CPgnReader slow;
+    CRecorder expected;
+    slow.CGameSource::ScanHeaders(stream, 0, expected);
+    for (std::size_t block : {std::size_t{61}, std::size_t{4} << 20}) {
+        CPgnReader fast;
+        fast.SetScanBlock(block);
+        CRecorder found;
+        fast.ScanHeaders(stream, 0, found);
+        if (found.games != expected.games) __builtin_trap();
+    }
+    std::fclose(stream);
     return 0;
 }
