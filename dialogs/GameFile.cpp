@@ -310,6 +310,8 @@ void LoadFromGameFile(CWindowBase& window, CDatabase& database, const CByteStrin
     CIndexJob job(database, path);
     {
         CWaitCursor wait;
+        // The old index goes here, before the list reads the new one from this thread.
+        database.Close();
         job.Start();
         // A small file is indexed before anything shows.
         for (unsigned waited = 0; job.Running() && waited < ListDelayMilliseconds; waited += 10)
