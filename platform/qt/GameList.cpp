@@ -63,6 +63,8 @@ class GameListModel : public QAbstractTableModel {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
 
+    bool Filtered() const { return filtered; }
+    int Known() const { return known; }
     int SourceRow(int row) const { return filtered ? rows[static_cast<std::size_t>(row)] : row; }
 
     // New rows of the source: appended when all are shown, the search run again otherwise.
@@ -209,10 +211,11 @@ bool RunGameList(CWindowBase* owner, const char* title, const std::vector<const 
     layout->addWidget(count);
 
     auto showCount = [&] {
-        int all = source.RowCount();
-        int shown = sorted.rowCount();
-        count->setText(shown == all ? QStringLiteral("%1 games").arg(all)
-                                    : QStringLiteral("%1 of %2 games").arg(shown).arg(all));
+        // While rows come the source is ahead of the list: the list's own count is shown.
+        const int shown = sorted.rowCount();
+        count->setText(model.Filtered()
+                           ? QStringLiteral("%1 of %2 games").arg(shown).arg(model.Known())
+                           : QStringLiteral("%1 games").arg(shown));
     };
     bool chosen = false;
     auto choose = [&](const QModelIndex& index) {
@@ -277,13 +280,13 @@ bool RunGameList(CWindowBase* owner, const char* title, const std::vector<const 
     table->setFocus();
     const int zoomedWidth = 760;
     dialog.resize(zoomedWidth, 480);
-    // Numbers and results are short, names and events long; the last column takes the rest.
-    for (int column = 0; column < model.columnCount(QModelIndex()); ++column) {
-        const QString heading =
-            model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        const int width = table->fontMetrics().horizontalAdvance(heading) + 24;
-        table->setColumnWidth(column, column == 0 ? std::max(width, 56) : std::max(width, 150));
-    }
+    // The first column (the number) is narrow; the others share the rest of the width.
+    const int columnCount = model.columnCount(QModelIndex());
+    const int first = table->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12;
+    const int rest = zoomedWidth - 60 - first;
+    table->setColumnWidth(0, first);
+    for (int column = 1; column < columnCount; ++column)
+        table->setColumnWidth(column, rest / std::max(1, columnCount - 1));
     dialog.exec();
     poll.stop();
     searchDelay.stop();
