@@ -20,6 +20,14 @@ constexpr std::int32_t StoredTournamentMoves = 40;
 constexpr std::int32_t StoredTournamentSeconds = 600;
 constexpr std::int32_t AnyDepth = 99;
 
+constexpr std::int32_t MaxPeriodMoves = 999;
+constexpr std::int32_t MaxClockSeconds = 24 * 3600;
+constexpr std::int32_t MaxIncrementSeconds = 3600;
+
+bool InRange(std::int32_t value, std::int32_t low, std::int32_t high) {
+    return value >= low && value <= high;
+}
+
 std::int32_t ReadInt(const CSettings& settings, const char* name, std::int32_t fallback) {
     std::int32_t value = fallback;
     settings.GetInt(name, value);
@@ -132,16 +140,29 @@ void CLevel::Remaining(std::int32_t n, std::int64_t used, std::int32_t& movesToG
 }
 
 void CLevel::LoadLevel(const CSettings& settings) {
-    SetTournament(ReadInt(settings, Moves1Value, StoredTournamentMoves),
-                  ReadInt(settings, Seconds1Value, StoredTournamentSeconds),
-                  ReadInt(settings, Moves2Value, StoredTournamentMoves),
-                  ReadInt(settings, Seconds2Value, StoredTournamentSeconds),
-                  ReadInt(settings, Moves3Value, StoredTournamentMoves),
-                  ReadInt(settings, Seconds3Value, StoredTournamentSeconds));
-    SetBlitz(ReadInt(settings, BlitzSecondsValue, 300), ReadInt(settings, BlitzIncrementValue, 0));
-    SetFixed(ReadInt(settings, FixedPliesValue, 1),
-             ReadInt(settings, FixedSecondsValue, NoTimeLimit));
-    mode = ReadInt(settings, ModeValue, Fixed);
+    // A stored group is taken only within the ranges that the level dialog accepts, so that
+    // an edited or damaged file cannot give a first period of no moves or a clock of years.
+    const std::int32_t m1 = ReadInt(settings, Moves1Value, StoredTournamentMoves);
+    const std::int32_t s1 = ReadInt(settings, Seconds1Value, StoredTournamentSeconds);
+    const std::int32_t m2 = ReadInt(settings, Moves2Value, StoredTournamentMoves);
+    const std::int32_t s2 = ReadInt(settings, Seconds2Value, StoredTournamentSeconds);
+    const std::int32_t m3 = ReadInt(settings, Moves3Value, StoredTournamentMoves);
+    const std::int32_t s3 = ReadInt(settings, Seconds3Value, StoredTournamentSeconds);
+    if (InRange(m1, 1, MaxPeriodMoves) && InRange(m2, 0, MaxPeriodMoves) &&
+        InRange(m3, 0, MaxPeriodMoves) && InRange(s1, 1, MaxClockSeconds) &&
+        InRange(s2, 1, MaxClockSeconds) && InRange(s3, 1, MaxClockSeconds))
+        SetTournament(m1, s1, m2, s2, m3, s3);
+    const std::int32_t blitz = ReadInt(settings, BlitzSecondsValue, 300);
+    const std::int32_t increment = ReadInt(settings, BlitzIncrementValue, 0);
+    if (InRange(blitz, 1, MaxClockSeconds) && InRange(increment, 0, MaxIncrementSeconds))
+        SetBlitz(blitz, increment);
+    const std::int32_t plies = ReadInt(settings, FixedPliesValue, 1);
+    const std::int32_t seconds = ReadInt(settings, FixedSecondsValue, NoTimeLimit);
+    if (InRange(plies, 1, AnyDepth) &&
+        (seconds == NoTimeLimit || InRange(seconds, 1, MaxClockSeconds)))
+        SetFixed(plies, seconds);
+    const std::int32_t stored = ReadInt(settings, ModeValue, Fixed);
+    mode = stored == Blitz || stored == Tournament ? stored : Fixed;
 }
 
 void CLevel::SaveLevel(CSettings& settings) const {

@@ -234,6 +234,57 @@ TEST(Level, LoadRejectsBadGroupsAloneAndSaveWritesAllElevenValues) {
     EXPECT_EQ(back.seconds1, 7200);
 }
 
+// A hand-edited or damaged file: each group outside what the level dialog accepts keeps the
+// constructed values, and a mode that is none of the three is the fixed level.
+TEST(Level, LoadRejectsGroupsOutsideTheDialogsRanges) {
+    const struct {
+        const char* name;
+        std::int32_t value;
+        std::int32_t mode;
+    } cases[] = {
+        {"LEVEL_TOURNAMENT_MOVES1", 0, CLevel::Tournament},
+        {"LEVEL_TOURNAMENT_MOVES2", 1000, CLevel::Tournament},
+        {"LEVEL_TOURNAMENT_SECONDS1", 0, CLevel::Tournament},
+        {"LEVEL_TOURNAMENT_SECONDS3", INT32_MAX, CLevel::Tournament},
+        {"LEVEL_BLITZ_SECONDS", INT32_MAX, CLevel::Blitz},
+        {"LEVEL_BLITZ_SECONDS", 0, CLevel::Blitz},
+        {"LEVEL_BLITZ_INCREMENT", 3601, CLevel::Blitz},
+        {"LEVEL_FIXED_PLIES", INT32_MAX, CLevel::Fixed},
+        {"LEVEL_FIXED_SECONDS", 86401, CLevel::Fixed},
+    };
+    const CLevel constructed;
+    for (const auto& c : cases) {
+        CMemorySettings store;
+        store.ints["LEVEL_TOURNAMENT_SECONDS1"] = 1800;
+        store.ints["LEVEL_BLITZ_SECONDS"] = 600;
+        store.ints["LEVEL_FIXED_PLIES"] = 5;
+        store.ints["LEVEL_MODE"] = c.mode;
+        store.ints[c.name] = c.value;
+        CLevel level;
+        level.LoadLevel(store);
+        EXPECT_EQ(level.mode, c.mode) << c.name;
+        if (c.mode == CLevel::Tournament) {
+            EXPECT_EQ(level.moves1, constructed.moves1) << c.name;
+            EXPECT_EQ(level.seconds1, constructed.seconds1) << c.name;
+            EXPECT_EQ(level.moves2, constructed.moves2) << c.name;
+            EXPECT_EQ(level.seconds3, constructed.seconds3) << c.name;
+        } else if (c.mode == CLevel::Blitz) {
+            EXPECT_EQ(level.blitzSeconds, constructed.blitzSeconds) << c.name;
+            EXPECT_EQ(level.blitzIncrement, constructed.blitzIncrement) << c.name;
+        } else {
+            EXPECT_EQ(level.fixedPlies, constructed.fixedPlies) << c.name;
+            EXPECT_EQ(level.fixedSeconds, constructed.fixedSeconds) << c.name;
+        }
+    }
+    for (const std::int32_t mode : {INT32_MIN, -1, 0, 4, INT32_MAX}) {
+        CMemorySettings store;
+        store.ints["LEVEL_MODE"] = mode;
+        CLevel level;
+        level.LoadLevel(store);
+        EXPECT_EQ(level.mode, CLevel::Fixed) << mode;
+    }
+}
+
 TEST(Level, ClockValuesShowTimeLeftOrSpentWithTheirClamps) {
     CLevel fixed;
     CLevel blitz;
