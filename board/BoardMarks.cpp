@@ -17,19 +17,9 @@ constexpr Colour TargetColour = Rgb(64, 104, 64);
 constexpr Colour CoordinateOnLight = Rgb(96, 80, 64);
 constexpr Colour CoordinateOnDark = Rgb(244, 240, 232);
 
-// A circle as a polygon of logical points round the centre.
+// A circle round the centre, drawn with the context's pen and brush.
 void Circle(CDeviceContext& dc, Point centre, int radius) {
-    constexpr int Corners = 24;
-    // cos and sin of the corners, in thousandths: no floating point per square painted.
-    static const int Cos[Corners] = {1000, 966,  866,  707,  500,   259,  0,    -259,
-                                     -500, -707, -866, -966, -1000, -966, -866, -707,
-                                     -500, -259, 0,    259,  500,   707,  866,  966};
-    Point points[Corners];
-    for (int i = 0; i < Corners; ++i) {
-        int sine = Cos[(i + Corners - Corners / 4) % Corners];
-        points[i] = Point{centre.x + (radius * Cos[i]) / 1000, centre.y + (radius * sine) / 1000};
-    }
-    dc.Polygon(points, Corners);
+    dc.Ellipse(Rect{centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius});
 }
 
 }  // namespace

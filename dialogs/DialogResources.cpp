@@ -21,20 +21,21 @@ const ControlTemplate OptionsControls[] = {
     {ControlKind::ComboList, IdSquareColours, nullptr, 60, 43, 94, 64, StyleNone},
     {ControlKind::Label, -1, "Animation", 6, 63, 50, 10, StyleNone},
     {ControlKind::ComboList, IdAnimation, nullptr, 60, 61, 94, 56, StyleNone},
-    {ControlKind::CheckBox, IdAutoAnswer, "Autoanswer", 6, 84, 148, 10, StyleNone},
-    {ControlKind::CheckBox, IdHighlightLastMove, "Highlight last move", 6, 98, 148, 10, StyleNone},
-    {ControlKind::CheckBox, IdShowMainLine, "Show mainline", 6, 112, 148, 10, StyleNone},
-    {ControlKind::CheckBox, IdSoundEffects, "Sound effects", 6, 126, 148, 10, StyleNone},
-    {ControlKind::CheckBox, IdShowLegalMoves, "Show legal moves", 6, 140, 148, 10, StyleNone},
-    {ControlKind::CheckBox, IdMarkSquares, "Mark check and last move", 6, 154, 148, 10, StyleNone},
-    {ControlKind::CheckBox, IdCoordinates, "Coordinates", 6, 168, 148, 10, StyleNone},
-    {ControlKind::CheckBox, IdMoveOnRelease, "Move on release", 6, 182, 148, 10, StyleNone},
-    {ControlKind::CheckBox, IdLoadWhatCanBeRead, "Load what can be read", 6, 196, 148, 10,
+    {ControlKind::CheckBox, IdAutoAnswer, "Autoanswer", 6, 84, 88, 10, StyleNone},
+    {ControlKind::CheckBox, IdHighlightLastMove, "Highlight last move", 6, 98, 88, 10, StyleNone},
+    {ControlKind::CheckBox, IdShowMainLine, "Show mainline", 6, 112, 88, 10, StyleNone},
+    {ControlKind::CheckBox, IdSoundEffects, "Sound effects", 6, 126, 88, 10, StyleNone},
+    // The desktop board's options, in a second column.
+    {ControlKind::CheckBox, IdShowLegalMoves, "Legal moves", 96, 84, 60, 10, StyleNone},
+    {ControlKind::CheckBox, IdMarkSquares, "Mark squares", 96, 98, 60, 10, StyleNone},
+    {ControlKind::CheckBox, IdCoordinates, "Coordinates", 96, 112, 60, 10, StyleNone},
+    {ControlKind::CheckBox, IdMoveOnRelease, "Move on release", 6, 140, 88, 10, StyleNone},
+    {ControlKind::CheckBox, IdLoadWhatCanBeRead, "Load what can be read", 6, 154, 148, 10,
      StyleNone},
     // Every kind of level, beyond the presets of the list.
-    {ControlKind::Button, IdLevelButton, "Level...", 6, 210, 60, 14, StyleNone},
+    {ControlKind::Button, IdLevelButton, "Level...", 96, 138, 58, 14, StyleNone},
     // The page's tab: the sheet has one page and shows its title under it.
-    {ControlKind::Label, -1, "Options", 6, 230, 148, 10, StyleCentre},
+    {ControlKind::Label, -1, "Options", 6, 172, 148, 10, StyleCentre},
 };
 
 // One radio button per kind of level, each with its fields beside or below it.
@@ -118,7 +119,7 @@ const ControlTemplate SetupPositionControls[] = {
 
 // The page is as wide as the handheld's screen (160 units), where the sheet was shown.
 const DialogTemplate OptionsTemplate = {
-    "Pawnwise light", 160, 244, OptionsControls, CountOf(OptionsControls), FullScreenDone};
+    "Pawnwise light", 160, 186, OptionsControls, CountOf(OptionsControls), FullScreenDone};
 const DialogTemplate LevelTemplate = {
     "Level", 160, 172, LevelControls, CountOf(LevelControls), FullScreenDone};
 const DialogTemplate GameDetailsTemplate = {

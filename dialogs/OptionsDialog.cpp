@@ -34,12 +34,17 @@ void SelectLevelPreset(CDialog& dialog) {
 
 // The Level button: the chosen preset first becomes the level, so that the dialog starts
 // from what the page shows; afterwards the list shows the preset of the new level, if any.
+// The window the sheet was opened over: the level dialog opens over it too, as a dialog of
+// the program's own size.
+CWindowBase* sheetOwner = nullptr;
+
 void OpenLevelDialog(CDialog& dialog) {
     CAppState& app = AppState();
     const int preset = dialog.ComboSelection(IdLevel);
     if (preset >= 0 && preset < LevelPresetCount)
         app.level.SetFixed(LevelPresets[preset].plies, LevelPresets[preset].seconds);
-    if (RunLevelDialog(dialog, app.level)) app.level.SaveLevel(*app.settings);
+    CWindowBase& owner = sheetOwner != nullptr ? *sheetOwner : static_cast<CWindowBase&>(dialog);
+    if (RunLevelDialog(owner, app.level)) app.level.SaveLevel(*app.settings);
     SelectLevelPreset(dialog);
 }
 
@@ -170,7 +175,9 @@ std::intptr_t OptionsCommand(CWindowBase& window) {
     const CLevel levelBefore = app.level;
 
     // A search goes on meanwhile; its move waits for the sheet to close.
+    sheetOwner = &window;
     RunProgramDialog(&window, OptionsTemplate, OptionsProcedure, nullptr);
+    sheetOwner = nullptr;
 
     const bool squaresChanged = app.options.squareBitmapId != squares;
     const bool piecesChanged = app.options.smallPieceBitmapId != smallPieces ||

@@ -167,6 +167,23 @@ void CDeviceContext::Polygon(const Point* points, int count) {
     surface->Changed(showAtOnce, BoundsOf(points, count, pen.width, surface->scale));
 }
 
+void CDeviceContext::Ellipse(const Rect& rect) {
+    if (surface == nullptr || rect.IsEmpty()) return;
+    {
+        QPainter painter(&surface->image);
+        PreparePainter(painter, Clip(), surface->scale, true);
+        painter.setPen(ToQPen(pen));
+        painter.setBrush(brush.style == Brush::Style::Solid ? QBrush(ToQColor(brush.colour))
+                                                            : QBrush(Qt::NoBrush));
+        // Within the rectangle as Rectangle's outline is: its last row and column are outside.
+        const double inset = pen.style == Pen::Style::Solid ? pen.width / 2.0 : 0.0;
+        painter.drawEllipse(QRectF(rect.left + inset, rect.top + inset, rect.Width() - 2 * inset,
+                                   rect.Height() - 2 * inset));
+    }
+    const Point corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+    surface->Changed(showAtOnce, BoundsOf(corners, 2, pen.width, surface->scale));
+}
+
 void CDeviceContext::Polyline(const Point* points, int count) {
     if (surface == nullptr || points == nullptr || count < 1) return;
     if (pen.style != Pen::Style::Solid) return;

@@ -90,6 +90,9 @@ class CDeviceContext {
     void Rectangle(const Rect& rect);
     // A closed polygon filled with the brush (odd-even rule) and outlined with the pen.
     void Polygon(const Point* points, int count);
+    // The ellipse inside a rectangle, filled with the brush and outlined with the pen; drawn
+    // at the device's size, so that it stays round at any scale.
+    void Ellipse(const Rect& rect);
     // Connected line segments with the pen; the last point is drawn too.
     void Polyline(const Point* points, int count);
     // Plain text (never markup) in the rectangle with the flags. UTF-8; bytes that are no

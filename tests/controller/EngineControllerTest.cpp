@@ -265,9 +265,12 @@ TEST_F(EngineControllerTest, AHintEndsWithoutShowingWhenCancelledOrTheGameMoves)
         view.messages.clear();
         ShowHint();
         ASSERT_TRUE(WaitForState(CEngineThread::Searching)) << c.name;
-        // While it searches the main thread is free: it runs its tasks and commands.
-        EXPECT_EQ(view.RunDueTasks(), 0) << c.name;
+        // While it searches the main thread is free: it runs its tasks (the hint's poll
+        // among them, which finds the search going on) and its commands.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        view.RunDueTasks();
         EXPECT_TRUE(HintSearching()) << c.name;
+        EXPECT_EQ(view.PendingTasks(), 1u) << c.name;
         ShowHint();  // a second one does nothing
         c.during();
         if (EngineBusy()) StopSearch();
