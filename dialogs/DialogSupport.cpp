@@ -1,5 +1,6 @@
 #include "dialogs/DialogSupport.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "controller/AppState.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/ChoiceBox.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Services.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -87,8 +89,22 @@ void ShowDialogHelp(const char* anchor) {
     // as one argument, without a shell.
     CByteString viewer = ProgramFolder();
     viewer += "/pawnwise-help";
-    const char* arguments[] = {page.c_str()};
-    StartProcess(viewer.c_str(), arguments, 1);
+    const CByteString near = HelpPlacementArgument();
+    const char* arguments[] = {near.c_str(), page.c_str()};
+    if (near.IsEmpty()) {
+        StartProcess(viewer.c_str(), arguments + 1, 1);
+    } else {
+        StartProcess(viewer.c_str(), arguments, 2);
+    }
+}
+
+CByteString HelpPlacementArgument() {
+    Rect frame;
+    if (!CWindow::ShownFrame(frame)) return CByteString();
+    char text[80];
+    std::snprintf(text, sizeof text, "--near=%d,%d,%d,%d", frame.left, frame.top, frame.Width(),
+                  frame.Height());
+    return CByteString(text);
 }
 
 int AskDialogChoice(CWindowBase* owner, const char* text, const std::vector<const char*>& buttons) {

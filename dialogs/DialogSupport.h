@@ -34,6 +34,9 @@ void ShowDialogMessage(CWindowBase* owner, const char* text);
 
 // Starts the help viewer on "PawnwiseZorav.htm#" + anchor and does not wait for it.
 void ShowDialogHelp(const char* anchor);
+// The help viewer's argument that opens it beside the main window ("--near=X,Y,W,H"), empty
+// when no main window shows.
+CByteString HelpPlacementArgument();
 
 // A file dialog with dialogOpen set while it is open; the chosen path, empty on cancel.
 CByteString ChooseDialogFile(CWindowBase* owner, const FileDialogOptions& options);

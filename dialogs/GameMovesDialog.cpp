@@ -7,6 +7,7 @@
 #include "dialogs/DialogResources.h"
 #include "dialogs/DialogSupport.h"
 #include "dialogs/DialogText.h"
+#include "dialogs/MovesText.h"
 #include "game/Game.h"
 #include "platform/ui/WindowBase.h"
 #include "settings/ProgramOptions.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int SnapTimer = 101;
 constexpr int SnapMilliseconds = 200;
-constexpr int MovesLineWidth = 30;
 
 // Scrolling that brings the selection near the top: a page, and where the line should stand.
 constexpr int PageLines = 15;
@@ -34,8 +34,8 @@ const CCheckBoxValue CheckBoxValues[] = {
 
 // Selects a node's move without the blank in front of it.
 void SelectNode(CDialog& dialog, const CGameNode& node) {
-    const int start = static_cast<int>(node.textStart);
-    const int end = node.textEnd == 0 ? 0 : static_cast<int>(node.textEnd) - 1;
+    int start = 0, end = 0;
+    MoveSpan(node, start, end);
     dialog.SetSelection(IdMovesText, start, end);
 }
 
@@ -58,14 +58,15 @@ void ScrollSelectionNearTop(CDialog& dialog) {
 }
 
 void FillText(CDialog& dialog) {
-    CAppState& app = AppState();
-    if (!app.game) return;
-    CGame& game = *app.game;
-    game.SetOptions(MovesLineWidth, dialog.IsChecked(IdShowTags),
-                    dialog.IsChecked(IdShowVariations), dialog.IsChecked(IdShowComments), false,
-                    false);
-    dialog.SetText(IdMovesText, game.ToString().c_str());
-    if (app.currentNode != nullptr) SelectNode(dialog, *app.currentNode);
+    if (!AppState().game) return;
+    CMovesTextOptions options;
+    options.tags = dialog.IsChecked(IdShowTags);
+    options.comments = dialog.IsChecked(IdShowComments);
+    options.variations = dialog.IsChecked(IdShowVariations);
+    const CMovesText moves = MakeMovesText(options);
+    dialog.SetText(IdMovesText, moves.text.c_str());
+    if (AppState().currentNode != nullptr)
+        dialog.SetSelection(IdMovesText, moves.selectStart, moves.selectEnd);
     ScrollSelectionNearTop(dialog);
 }
 
@@ -74,8 +75,7 @@ void FillText(CDialog& dialog) {
 constexpr int ScrollWhenShown = 1;
 
 CGameNode* NodeAt(std::uint32_t offset) {
-    CAppState& app = AppState();
-    return app.game ? app.game->FindNodeAtOffset(offset) : nullptr;
+    return MoveAtTextOffset(offset);
 }
 
 void ToggleView(CDialog& dialog, const CCheckBoxValue& box) {

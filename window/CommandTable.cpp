@@ -119,9 +119,10 @@ const MenuDefinition Menus[] = {
 };
 
 const ToolbarButton Buttons[] = {
-    {CommandBack, false},    {CommandGameMoves, false}, {CommandForward, false},
-    {CommandMoveNow, false}, {CommandHint, false},      {CommandFlipBoard, true},
-    {CommandOptions, false}, {CommandNewGame, false},
+    {CommandBack, false, "Back"},       {CommandGameMoves, false, "Game moves"},
+    {CommandForward, false, "Forward"}, {CommandMoveNow, false, "Move now"},
+    {CommandHint, false, "Hint"},       {CommandFlipBoard, true, "Flip board"},
+    {CommandOptions, false, "Options"}, {CommandNewGame, false, "New game"},
 };
 
 const Accelerator Accelerators[] = {

@@ -5,7 +5,9 @@
 #include "board/BoardBitmaps.h"
 #include "controller/AppState.h"
 #include "controller/GameController.h"
+#include "controller/GameLifecycle.h"
 #include "controller/SearchControl.h"
+#include "dialogs/MovesText.h"
 #include "platform/Clock.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
@@ -89,6 +91,83 @@ bool CMainWindow::Create(const char* title) {
     return true;
 }
 
+void CMainWindow::PlaceWindow(int zoom) {
+    if (window == nullptr) return;
+    const Rect client = window->ClientRect();
+    const double fits = CWindow::ScaleThatFits(client.Width(), client.Height());
+    std::int32_t values[5] = {};
+    int count = 5;
+    if (zoom > 0) {
+        window->SetStartScale(zoom);
+    } else if (AppState().settings->GetIntList(WindowPlacementValue, count, values) && count == 5 &&
+               values[2] > 0 && values[3] > 0) {
+        WindowPlacement placement;
+        placement.frame = Rect{values[0], values[1], values[0] + values[2], values[1] + values[3]};
+        placement.maximised = values[4] != 0;
+        window->SetPlacement(placement);
+    } else {
+        window->SetStartScale(fits);
+    }
+}
+
+void CMainWindow::NotePlacement() {
+    if (window == nullptr || window->IsDestroyed() || !window->IsVisible()) return;
+    placement = window->Placement();
+    placementNoted = true;
+}
+
+void CMainWindow::WritePlacement() {
+    if (!placementNoted) return;
+    placementNoted = false;
+    const std::int32_t values[5] = {placement.frame.left, placement.frame.top,
+                                    placement.frame.Width(), placement.frame.Height(),
+                                    placement.maximised ? 1 : 0};
+    AppState().settings->SetIntList(WindowPlacementValue, 5, values);
+}
+
+void CMainWindow::SetTitle(const char* text) {
+    title = text;
+    RefreshGameViews();
+}
+
+void CMainWindow::GameChanged() {
+    if (window == nullptr || window->IsDestroyed() || refreshPosted) return;
+    refreshPosted = true;
+    window->Post(RefreshGameViewsMessage, 0);
+}
+
+void CMainWindow::RefreshGameViews() {
+    refreshPosted = false;
+    if (window == nullptr || window->IsDestroyed()) return;
+    CAppState& app = AppState();
+    if (!title.IsEmpty() && app.gamePosition) {
+        CByteString text = title;
+        text += app.gamePosition->sideToMove == 0 ? " - White to move" : " - Black to move";
+        window->SetTitle(text.c_str());
+    }
+    // A modal dialog may be using the spans of its own text.
+    if (app.dialogOpen) {
+        GameChanged();
+        return;
+    }
+    const CMovesText moves = MakeMovesText(StoredMovesTextOptions());
+    window->SetPaneText(moves.text.c_str(), moves.selectStart, moves.selectEnd);
+}
+
+void CMainWindow::GoToPaneMove(int offset) {
+    CAppState& app = AppState();
+    if (offset < 0 || app.dialogOpen || board->IsAnimating()) return;
+    // The spans belong to the text the pane shows: write it again in case a dialog changed
+    // them since.
+    MakeMovesText(StoredMovesTextOptions());
+    CGameNode* node = MoveAtTextOffset(static_cast<std::uint32_t>(offset));
+    if (node != nullptr && node != app.currentNode) {
+        GoToNode(node);
+        InvalidateWindow(false);
+    }
+    GameChanged();
+}
+
 bool CMainWindow::LoadBoardBitmaps() {
     return board->LoadBitmaps();
 }
@@ -129,7 +208,14 @@ std::intptr_t CMainWindow::OnPaint(const Message& message) {
 }
 
 std::intptr_t CMainWindow::OnCommand(const Message& message) {
-    return DispatchCommand(*this, message.id, message.notification);
+    if (message.id == MovesPaneId) {
+        GoToPaneMove(static_cast<int>(message.value));
+        return 0;
+    }
+    const std::intptr_t result = DispatchCommand(*this, message.id, message.notification);
+    // A dialog may have changed the game or the pane's options.
+    GameChanged();
+    return result;
 }
 
 std::intptr_t CMainWindow::OnTimer(const Message& message) {
@@ -194,6 +280,7 @@ std::intptr_t CMainWindow::OnCharacter(const Message& message) {
 
 std::intptr_t CMainWindow::OnPosted(const Message& message) {
     if (message.id == RunTasksMessage) RunDueTasks();
+    if (message.id == RefreshGameViewsMessage) RefreshGameViews();
     return 0;
 }
 
@@ -235,10 +322,12 @@ void CMainWindow::RunDueTasks() {
 
 void CMainWindow::ShowMove(EngineMove move, bool animate, bool playSound, bool markAsLast) {
     board->ShowMove(move, animate, playSound, markAsLast);
+    GameChanged();
 }
 
 void CMainWindow::ShowTakeBack(EngineMove move) {
     board->ShowTakeBack(move);
+    GameChanged();
 }
 
 void CMainWindow::ClearMarkers() {
@@ -259,6 +348,7 @@ void CMainWindow::InvalidatePanel() {
 
 void CMainWindow::InvalidateWindow(bool erase) {
     if (window != nullptr) window->Invalidate(nullptr, erase);
+    GameChanged();
 }
 
 void CMainWindow::UpdateWindowNow() {
@@ -273,12 +363,15 @@ void CMainWindow::DrawPanelTextNow(const char* text) {
     dc.DrawText(text, PanelRect(), TextLeft | TextTop | TextSingleLine);
 }
 
+// Back and Forward follow every change of the current move: so do the title and the pane.
 void CMainWindow::EnableBack(bool enabled) {
     if (window != nullptr) window->EnableButton(CommandBack, enabled);
+    GameChanged();
 }
 
 void CMainWindow::EnableForward(bool enabled) {
     if (window != nullptr) window->EnableButton(CommandForward, enabled);
+    GameChanged();
 }
 
 void CMainWindow::CheckFlip(bool checked) {

@@ -26,6 +26,19 @@ class CMainWindow final : public CControllerView, public CBoardClient {
     // toolbar and the size. False when no window results.
     bool Create(const char* title);
     CWindow* Window() const { return window.get(); }
+    // The window's size and place: the client area at the zoom when one is given (--zoom),
+    // else where the window stood at the last exit (the setting WindowPlacementValue), else
+    // the largest size that fits on the screen; never larger than the screen. Before the
+    // window is shown.
+    void PlaceWindow(int zoom);
+    // Takes note of the window's place while it is still on the screen (the Exit command);
+    // WritePlacement stores it with the other settings at the end.
+    void NotePlacement();
+    void WritePlacement();
+    // The title, followed by whose move it is.
+    void SetTitle(const char* title);
+    // Brings the title and the moves pane up to the game soon (once, however often called).
+    void GameChanged();
     CBoardView& Board() { return *board; }
     // Reads the board bitmaps of the current options.
     bool LoadBoardBitmaps();
@@ -82,16 +95,26 @@ class CMainWindow final : public CControllerView, public CBoardClient {
         std::function<void()> run;
     };
     void RunDueTasks();
+    void RefreshGameViews();
+    void GoToPaneMove(int offset);
 
     CByteString programFolder;
     std::unique_ptr<CWindow> window;
     std::unique_ptr<CBoardView> board;
     bool exiting = false;
+    bool refreshPosted = false;
+    bool placementNoted = false;
+    WindowPlacement placement;
+    CByteString title;
 
     std::mutex taskLock;
     std::vector<CTask> tasks;
     std::function<void()> paintObserver;
 };
 
-// The posted message that runs waiting tasks.
+// The posted messages: waiting tasks; the title and the moves pane.
 inline constexpr int RunTasksMessage = 1;
+inline constexpr int RefreshGameViewsMessage = 2;
+
+// The setting that keeps the window's place: left, top, width, height, maximised.
+inline constexpr char WindowPlacementValue[] = "WindowPlacement";

@@ -48,6 +48,7 @@ struct CProgram {
 };
 
 CProgram program;
+int startZoom = 0;  // --zoom, 0 when not given
 CSingleInstance* singleInstance = nullptr;
 std::vector<const char*> steps;
 
@@ -209,6 +210,7 @@ bool Initialise(const CByteString& commandLine) {
         return false;
     }
     CMainWindow& window = *program.mainWindow;
+    window.PlaceWindow(startZoom);
     SetControllerView(&window);
     if (singleInstance != nullptr) singleInstance->SetFrontWindow(window.Window());
 
@@ -251,7 +253,7 @@ bool Initialise(const CByteString& commandLine) {
 
     Step("engine");
     if (!LoadEngine()) return false;
-    window.Window()->SetTitle(ProgramTitle);
+    window.SetTitle(ProgramTitle);
 
     Step("engine thread");
     program.engineControl->Start(&program.engine->entry);
@@ -275,6 +277,7 @@ void CleanUp() {
         // Held, and written together with the options when the application state goes.
         AppState().settings->HoldWrites();
         AppState().level.SaveLevel(*AppState().settings);
+        if (program.mainWindow) program.mainWindow->WritePlacement();
     }
     program.levelsLoaded = false;
     // Left other than through Exit, the engine thread still runs: end it before the engine
@@ -382,5 +385,6 @@ int ProgramMain(int argc, char** argv) {
         return 2;
     }
     if (arguments.zoom > 0) SetZoom(arguments.zoom);
+    startZoom = arguments.zoom;
     return ProgramEntry(platform, arguments.commandLine);
 }

@@ -5,6 +5,7 @@
 #include "controller/AppState.h"
 #include "controller/Autosave.h"
 #include "controller/SearchControl.h"
+#include "dialogs/DialogSupport.h"
 #include "platform/Thread.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
@@ -64,6 +65,7 @@ void SetClosingRectangleObserver(void (*observer)(int n)) {
 }
 
 void ExitCommand(CMainWindow& window) {
+    window.NotePlacement();
     window.BeginExit();
     StopEngineForExit();
     CWindow* platformWindow = window.Window();
@@ -110,8 +112,11 @@ CByteString HelpTarget(const char* anchor) {
 bool StartHelp(const char* anchor) {
     const CByteString viewer = HelpViewerPath();
     const CByteString target = HelpTarget(anchor);
-    const char* arguments[] = {target.c_str()};
-    return StartProcess(viewer.c_str(), arguments, 1);
+    // Beside the main window, on the screen.
+    const CByteString near = HelpPlacementArgument();
+    const char* arguments[] = {near.c_str(), target.c_str()};
+    if (near.IsEmpty()) return StartProcess(viewer.c_str(), arguments + 1, 1);
+    return StartProcess(viewer.c_str(), arguments, 2);
 }
 
 const char* ProgramVersion() {

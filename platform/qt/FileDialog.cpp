@@ -30,6 +30,10 @@ CByteString ChooseFile(CWindowBase* owner, const FileDialogOptions& options) {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(options.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setModal(true);
+    // The window's text size, at the size that shows it, over the main window.
+    dialog.setFont(ScaledPlatformFont());
+    dialog.adjustSize();
+    PlaceOver(&dialog, WidgetOf(owner));
     for (;;) {
         int accepted = dialog.exec();
         ReturnFocusTo(WidgetOf(owner));

@@ -139,6 +139,28 @@ QWidget* WidgetOf(CWindowBase* window);
 // Gives the keyboard back to the owner of a modal window that has just closed.
 void ReturnFocusTo(QWidget* owner);
 
+// Where a main window shows its client area (of client size, in units) in the room it has:
+// scaled to fit and keeping its shape, never below scale 1; the moves pane gets the room to
+// spare at the right when that is at least paneMinimumUnits times the scale (else pane is
+// empty and the client area stands in the middle).
+struct ClientLayout {
+    double scale = 1.0;
+    QRect view;
+    QRect pane;
+};
+ClientLayout FitClient(const QSize& client, const QSize& available, int paneMinimumUnits);
+
+// The scale the main window shows its client area at (its zoom before it is laid out): the
+// scale of the text of message boxes, file dialogs and dialogs.
+double MainWindowScale();
+void SetMainWindowScale(double scale);
+// The program's font at the main window's scale.
+QFont ScaledPlatformFont();
+
+// Gives a modal window that is not shown yet its size hint (never larger than the screen's
+// available area) and puts it over the middle of the owner's window, on the screen.
+void PlaceOver(QWidget* window, QWidget* owner);
+
 // Dialog units to handheld pixels.
 int DialogUnitsToPixelsX(int units);
 int DialogUnitsToPixelsY(int units);

@@ -1,8 +1,12 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QSpacerItem>
+#include <algorithm>
+#include <cmath>
 
 #include "platform/qt/Internals.h"
 #include "platform/qt/Text.h"
@@ -10,6 +14,25 @@
 #include "platform/ui/Message.h"
 
 namespace {
+
+// Room for the title bar's buttons and margins, and the narrowest box, in client units.
+constexpr int TitleBarButtonsUnits = 60;
+constexpr int MinimumBoxUnits = 120;
+
+// The box's text at the window's scale, and a width that leaves room for the whole caption
+// beside the title bar's buttons: a short text alone would make the box too narrow for it.
+void FitBoxToTitle(QMessageBox& box) {
+    const QFont font = ScaledPlatformFont();
+    box.setFont(font);
+    const double scale = MainWindowScale();
+    const QFontMetrics metrics(font);
+    const int titleWidth = metrics.horizontalAdvance(box.windowTitle()) +
+                           static_cast<int>(std::lround(TitleBarButtonsUnits * scale));
+    const int width = std::max(titleWidth, static_cast<int>(std::lround(MinimumBoxUnits * scale)));
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
 
 // Shows the box on the main thread; a caller on another thread waits until it is closed.
 int RunBox(CWindowBase* owner, const char* text, QMessageBox::StandardButtons buttons) {
@@ -20,6 +43,7 @@ int RunBox(CWindowBase* owner, const char* text, QMessageBox::StandardButtons bu
         // Texts come from files and engines: never read them as markup.
         box.setTextFormat(Qt::PlainText);
         box.setWindowModality(Qt::ApplicationModal);
+        FitBoxToTitle(box);
         int answer = box.exec();
         box.hide();
         ReturnFocusTo(WidgetOf(owner));

@@ -1,5 +1,6 @@
 #include "platform/qt/Text.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -74,4 +75,35 @@ QString Widen(const char* text, std::vector<int>* offsets) {
 CByteString Narrow(const QString& text) {
     QByteArray bytes = text.toUtf8();
     return CByteString(bytes.constData());
+}
+
+QString WidenMultiLineText(const char* text, std::vector<int>& offsets) {
+    QString wide = Widen(text, &offsets);
+    QString compact;
+    compact.reserve(wide.size());
+    std::vector<int> shift(static_cast<std::size_t>(wide.size()) + 1, 0);
+    int removed = 0;
+    for (qsizetype i = 0; i < wide.size(); ++i) {
+        shift[static_cast<std::size_t>(i)] = removed;
+        if (wide[i] == QChar('\r') && i + 1 < wide.size() && wide[i + 1] == QChar('\n')) {
+            ++removed;
+            continue;
+        }
+        compact.append(wide[i]);
+    }
+    shift[static_cast<std::size_t>(wide.size())] = removed;
+    for (int& offset : offsets) offset -= shift[static_cast<std::size_t>(offset)];
+    return compact;
+}
+
+int ByteOffsetOfPosition(const std::vector<int>& offsets, int position) {
+    auto found = std::lower_bound(offsets.begin(), offsets.end(), position);
+    if (found == offsets.end()) return offsets.empty() ? 0 : static_cast<int>(offsets.size()) - 1;
+    return static_cast<int>(found - offsets.begin());
+}
+
+int PositionOfByte(const std::vector<int>& offsets, int byteOffset) {
+    if (offsets.empty()) return 0;
+    byteOffset = std::clamp(byteOffset, 0, static_cast<int>(offsets.size()) - 1);
+    return offsets[static_cast<std::size_t>(byteOffset)];
 }

@@ -5,14 +5,21 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
 #include <QShortcut>
+#include <QTextBlock>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -169,10 +176,207 @@ QKeySequence ToKeySequence(const Accelerator& accelerator, bool keypad) {
     return QKeySequence(key | modifiers);
 }
 
+// The keys that send a command, as the desktop names them ("Ctrl+N", "Left").
+QString KeyText(const std::vector<Accelerator>& table, int command) {
+    QStringList keys;
+    for (const Accelerator& accelerator : table) {
+        if (accelerator.command != command) continue;
+        const QString key = ToKeySequence(accelerator, false).toString(QKeySequence::NativeText);
+        if (!key.isEmpty() && !keys.contains(key)) keys.append(key);
+    }
+    return keys.join(QStringLiteral(", "));
+}
+
+// Room the title bar and the frame take around a window that is not shown yet.
+constexpr int FrameAllowance = 40;
+
+QRect AvailableAreaAt(const QRect& frame) {
+    QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
+}
+
+// The moves pane: read-only text; a click names the byte under it.
+class MovesPane : public QPlainTextEdit {
+  public:
+    MovesPane(CWindow* owner, QWidget* parent) : QPlainTextEdit(parent), owner(owner) {
+        setReadOnly(true);
+        setFocusPolicy(Qt::NoFocus);
+        setTextInteractionFlags(Qt::NoTextInteraction);
+        setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        viewport()->setCursor(Qt::PointingHandCursor);
+    }
+    void SetText(const char* text, int start, int end) {
+        setPlainText(WidenMultiLineText(text, offsets));
+        QTextCursor cursor(document());
+        cursor.setPosition(PositionOfByte(offsets, start));
+        cursor.setPosition(PositionOfByte(offsets, std::max(start, end)), QTextCursor::KeepAnchor);
+        // Drawn as an extra selection, the current move stays marked without the focus.
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = cursor;
+        mark.format.setBackground(palette().color(QPalette::Active, QPalette::Highlight));
+        mark.format.setForeground(palette().color(QPalette::Active, QPalette::HighlightedText));
+        setExtraSelections(cursor.hasSelection() ? QList<QTextEdit::ExtraSelection>{mark}
+                                                 : QList<QTextEdit::ExtraSelection>{});
+        QTextCursor caret(document());
+        caret.setPosition(cursor.selectionStart());
+        setTextCursor(caret);
+        centerCursor();
+    }
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return;
+        const QPoint point = event->position().toPoint();
+        // The nearest gap between characters; the character clicked is the one before it
+        // when the gap lies right of the click.
+        QTextCursor gap = cursorForPosition(point);
+        int position = gap.position();
+        if (position > 0 && cursorRect(gap).left() > point.x() && !gap.atBlockStart()) --position;
+        Message message;
+        message.kind = MessageKind::Command;
+        message.id = MovesPaneId;
+        message.notification = NotifyFocus;
+        message.value = ByteOffsetOfPosition(offsets, position);
+        owner->Send(message);
+    }
+    void mousePressEvent(QMouseEvent*) override {}
+    void mouseDoubleClickEvent(QMouseEvent*) override {}
+
+  private:
+    CWindow* owner;
+    std::vector<int> offsets;
+};
+
+// The main window's central widget: the client area scaled to fit, keeping its shape, at
+// the top left, and the moves pane in the room to spare at its right. Without that room the
+// client area stands in the middle.
+class ClientArea : public QWidget {
+  public:
+    ClientArea(CWindow* owner, QWidget* parent) : QWidget(parent), owner(owner) {
+        setAutoFillBackground(true);
+        QPalette colours = palette();
+        colours.setColor(QPalette::Window, Qt::white);
+        setPalette(colours);
+        pane = new MovesPane(owner, this);
+        pane->hide();
+    }
+    void SetView(FramebufferWidget* widget) { view = widget; }
+    MovesPane* Pane() const { return pane; }
+    double Scale() const { return scale; }
+    void SetStartScale(double start) {
+        startScale = start;
+        updateGeometry();
+    }
+    QSize ClientSize() const {
+        const PlatformSurface& surface = owner->Internals()->surface;
+        return QSize(std::max(surface.width, 1), std::max(surface.height, 1));
+    }
+    QSize sizeHint() const override {
+        const QSize client = ClientSize();
+        return QSize(static_cast<int>(std::lround(client.width() * startScale)),
+                     static_cast<int>(std::lround(client.height() * startScale)));
+    }
+    QSize minimumSizeHint() const override { return ClientSize(); }
+    void Layout() {
+        if (view == nullptr) return;
+        setMinimumSize(ClientSize());
+        const ClientLayout layout = FitClient(ClientSize(), size(), MovesPaneMinimumUnits);
+        scale = layout.scale;
+        SetMainWindowScale(scale);
+        // The framebuffer is drawn anew at the screen size of the scale.
+        owner->SetScale(scale);
+        view->move(layout.view.topLeft());
+        pane->setVisible(!layout.pane.isEmpty());
+        if (!layout.pane.isEmpty()) {
+            pane->setGeometry(layout.pane);
+            const int pixels = std::max(1, static_cast<int>(std::lround(paneFontUnits * scale)));
+            if (pane->font().pixelSize() != pixels) pane->setFont(PlatformFont(pixels, false));
+        }
+    }
+    void SetPaneFontUnits(int units) {
+        paneFontUnits = units;
+        Layout();
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent*) override { Layout(); }
+
+  private:
+    CWindow* owner;
+    FramebufferWidget* view = nullptr;
+    MovesPane* pane = nullptr;
+    double startScale = 1.0;
+    double scale = 1.0;
+    int paneFontUnits = DefaultFontPixels;
+};
+
+QString KeyText(const std::vector<Accelerator>& table, int command);
+
 }  // namespace
+
+namespace {
+double mainWindowScale = 0;  // 0: no main window laid out yet
+CWindow* shownWindow = nullptr;
+}  // namespace
+
+void PlaceOver(QWidget* window, QWidget* owner) {
+    if (window == nullptr) return;
+    QWidget* over = owner != nullptr ? owner->window() : nullptr;
+    const QRect available =
+        AvailableAreaAt(over != nullptr ? over->frameGeometry() : window->frameGeometry());
+    const QSize size = window->sizeHint()
+                           .expandedTo(window->minimumSizeHint())
+                           .boundedTo(available.size() - QSize(0, FrameAllowance));
+    window->resize(size);
+    QRect place(QPoint(0, 0), size);
+    place.moveCenter(over != nullptr ? over->geometry().center() : available.center());
+    place.moveLeft(std::clamp(place.left(), available.left(),
+                              std::max(available.left(), available.right() + 1 - size.width())));
+    place.moveTop(std::clamp(
+        place.top(), available.top() + FrameAllowance / 2,
+        std::max(available.top(), available.bottom() + 1 - size.height() - FrameAllowance / 2)));
+    window->move(place.topLeft());
+}
+
+double MainWindowScale() {
+    return mainWindowScale > 0 ? mainWindowScale : Zoom();
+}
+
+void SetMainWindowScale(double scale) {
+    mainWindowScale = scale;
+}
+
+QFont ScaledPlatformFont() {
+    return PlatformFont(
+        std::max(1, static_cast<int>(std::lround(DefaultFontPixels * MainWindowScale()))), false);
+}
+
+ClientLayout FitClient(const QSize& client, const QSize& available, int paneMinimumUnits) {
+    ClientLayout layout;
+    if (client.isEmpty() || available.isEmpty()) return layout;
+    layout.scale =
+        std::max(1.0, std::min(static_cast<double>(available.width()) / client.width(),
+                               static_cast<double>(available.height()) / client.height()));
+    const int width = DeviceLength(client.width(), layout.scale);
+    const int height = DeviceLength(client.height(), layout.scale);
+    const int spare = available.width() - width;
+    if (paneMinimumUnits > 0 && spare >= paneMinimumUnits * layout.scale) {
+        layout.view = QRect(0, 0, width, height);
+        layout.pane = QRect(width, 0, spare, available.height());
+    } else {
+        layout.view = QRect(std::max(0, spare / 2), 0, width, height);
+    }
+    return layout;
+}
 
 struct CWindow::Frame {
     MainFrame* mainFrame = nullptr;
+    // The toolbar keeps the size it was made at: were it to follow the window's scale, its
+    // height would take room from the client area and change the scale again.
+    double toolbarScale = 1.0;
+    double toolbarRatio = 0;  // the screen's pixel ratio its images were made for
+    ClientArea* area = nullptr;
     QToolBar* toolbar = nullptr;
     // The toolbar's strip as it was given, and the picture it was prepared from (id 0: none).
     PlatformSurface strip;
@@ -181,7 +385,26 @@ struct CWindow::Frame {
     int cellWidth = 0;
     int cellHeight = 0;
     std::vector<std::pair<int, QAction*>> buttons;
+    std::vector<QString> tips;
+    std::vector<std::pair<int, QAction*>> menuItems;
+    std::vector<QString> menuTexts;
+    std::vector<Accelerator> accelerators;
     std::vector<QShortcut*> shortcuts;
+
+    // Menu items show the keys of their commands, and toolbar tips name them.
+    void ShowKeys() {
+        for (std::size_t i = 0; i < menuItems.size(); ++i) {
+            const QString keys = KeyText(accelerators, menuItems[i].first);
+            menuItems[i].second->setText(keys.isEmpty() ? menuTexts[i]
+                                                        : menuTexts[i] + '\t' + keys);
+        }
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            const QString keys = KeyText(accelerators, buttons[i].first);
+            buttons[i].second->setToolTip(keys.isEmpty() || tips[i].isEmpty()
+                                              ? tips[i]
+                                              : tips[i] + QStringLiteral(" (") + keys + ')');
+        }
+    }
 
     QAction* Button(int command) const {
         for (const auto& [id, action] : buttons)
@@ -193,6 +416,8 @@ struct CWindow::Frame {
 CWindow::CWindow() : frame(new Frame) {}
 
 CWindow::~CWindow() {
+    SetMainWindowScale(0);
+    if (shownWindow == this) shownWindow = nullptr;
     destroyed = true;
     impl->closed = true;
     delete frame;
@@ -211,14 +436,19 @@ std::unique_ptr<CWindow> CWindow::Create(const char* title, int clientWidth, int
     window->frame->mainFrame = mainFrame;
     impl->topLevel = mainFrame;
     impl->SetFramebufferSize(clientWidth, clientHeight);
-    auto* view = new FramebufferWidget(window.get(), &impl->surface, mainFrame);
+    window->frame->toolbarScale = window->Scale();
+    auto* area = new ClientArea(window.get(), mainFrame);
+    window->frame->area = area;
+    auto* view = new FramebufferWidget(window.get(), &impl->surface, area);
+    area->SetView(view);
     impl->view = view;
     impl->surface.view = view;
     impl->postTarget.store(view);
-    mainFrame->setCentralWidget(view);
+    mainFrame->setCentralWidget(area);
     mainFrame->setWindowTitle(Widen(title));
-    mainFrame->layout()->setSizeConstraint(QLayout::SetFixedSize);
     mainFrame->setAttribute(Qt::WA_DeleteOnClose, false);
+    area->SetStartScale(Zoom());
+    mainFrame->resize(mainFrame->sizeHint());
     Message message;
     message.kind = MessageKind::Create;
     window->Send(message);
@@ -230,9 +460,41 @@ std::intptr_t CWindow::Dispatch(const Message& message) {
     return procedure(*this, message);
 }
 
+namespace {
+
+// Once the window manager has framed it, the whole window is brought onto the screen's
+// available area: smaller where it is too large, moved where it stands out.
+void FitFrameOnScreen(QWidget* window) {
+    if (window == nullptr || !window->isVisible() ||
+        (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0)
+        return;
+    const QRect available = AvailableAreaAt(window->frameGeometry());
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    const int extraWidth = outer.width() - inner.width();
+    const int extraHeight = outer.height() - inner.height();
+    QSize size = inner.size().boundedTo(
+        QSize(available.width() - extraWidth, available.height() - extraHeight));
+    size = size.expandedTo(window->minimumSizeHint());
+    if (size != inner.size()) window->resize(size);
+    const int width = size.width() + extraWidth;
+    const int height = size.height() + extraHeight;
+    const int left = std::clamp(outer.left(), available.left(),
+                                std::max(available.left(), available.right() + 1 - width));
+    const int top = std::clamp(outer.top(), available.top(),
+                               std::max(available.top(), available.bottom() + 1 - height));
+    if (left != outer.left() || top != outer.top()) window->move(left, top);
+}
+
+}  // namespace
+
 void CWindow::Show() {
     if (destroyed) return;
     frame->mainFrame->show();
+    shownWindow = this;
+    QPointer<QWidget> shown(frame->mainFrame);
+    for (int delay : {0, 250})
+        QTimer::singleShot(delay, frame->mainFrame, [shown] { FitFrameOnScreen(shown); });
     if (impl->view != nullptr) impl->view->setFocus();
     // A window that appears needs its paint, as on the handheld.
     Invalidate(nullptr, false);
@@ -253,12 +515,102 @@ void CWindow::SetTitle(const char* title) {
 void CWindow::SetClientSize(int width, int height) {
     if (destroyed || width <= 0 || height <= 0) return;
     impl->SetFramebufferSize(width, height);
+    frame->area->updateGeometry();
+    frame->area->Layout();
+}
+
+void CWindow::SetStartScale(double scale) {
+    if (destroyed) return;
+    frame->area->SetStartScale(std::max(1.0, scale));
+    MainFrame* mainFrame = frame->mainFrame;
+    mainFrame->setWindowState(mainFrame->windowState() & ~Qt::WindowMaximized);
+    QSize wanted = mainFrame->sizeHint();
+    const QRect available = AvailableAreaAt(mainFrame->geometry());
+    // Smaller than the screen, the client area keeps its shape at a smaller scale.
+    wanted = wanted.boundedTo(QSize(available.width(), available.height() - FrameAllowance));
+    wanted = wanted.expandedTo(mainFrame->minimumSizeHint());
+    mainFrame->resize(wanted);
+    mainFrame->move(
+        available.left() + std::max(0, (available.width() - wanted.width()) / 2),
+        available.top() + std::max(0, (available.height() - FrameAllowance - wanted.height()) / 2));
+}
+
+void CWindow::SetPlacement(const WindowPlacement& placement) {
+    if (destroyed) return;
+    MainFrame* mainFrame = frame->mainFrame;
+    QRect wanted(placement.frame.left, placement.frame.top, placement.frame.Width(),
+                 placement.frame.Height());
+    const QRect available = AvailableAreaAt(wanted);
+    const QSize smallest = mainFrame->minimumSizeHint();
+    QSize size =
+        wanted.size().boundedTo(QSize(available.width(), available.height() - FrameAllowance));
+    size = size.expandedTo(smallest);
+    // The title bar stays on the screen: the window is moved in whole.
+    const int left = std::clamp(wanted.left(), available.left(),
+                                std::max(available.left(), available.right() + 1 - size.width()));
+    const int top = std::clamp(
+        wanted.top(), available.top(),
+        std::max(available.top(), available.bottom() + 1 - size.height() - FrameAllowance));
+    mainFrame->resize(size);
+    mainFrame->move(left, top);
+    if (placement.maximised)
+        mainFrame->setWindowState(mainFrame->windowState() | Qt::WindowMaximized);
+}
+
+WindowPlacement CWindow::Placement() const {
+    WindowPlacement placement;
+    MainFrame* mainFrame = frame->mainFrame;
+    placement.maximised = mainFrame->isMaximized();
+    QRect normal = mainFrame->isVisible() ? mainFrame->normalGeometry() : QRect();
+    if (!normal.isValid() || normal.isEmpty()) normal = mainFrame->geometry();
+    placement.frame = Rect{normal.left(), normal.top(), normal.left() + normal.width(),
+                           normal.top() + normal.height()};
+    return placement;
+}
+
+bool CWindow::ShownFrame(Rect& rect) {
+    if (shownWindow == nullptr || shownWindow->destroyed ||
+        !shownWindow->frame->mainFrame->isVisible())
+        return false;
+    const QRect outer = shownWindow->frame->mainFrame->frameGeometry();
+    rect =
+        Rect{outer.left(), outer.top(), outer.left() + outer.width(), outer.top() + outer.height()};
+    return true;
+}
+
+double CWindow::ShownScale() const {
+    return frame->area->Scale();
+}
+
+double CWindow::ScaleThatFits(int clientWidth, int clientHeight) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr || clientWidth <= 0 || clientHeight <= 0) return 1.0;
+    const QRect area = screen->availableGeometry();
+    // Room for the title bar, the menu bar and the toolbar.
+    const double scale = std::min(static_cast<double>(area.width()) / clientWidth,
+                                  static_cast<double>(area.height() - 90) / clientHeight);
+    return std::max(1.0, scale);
+}
+
+void CWindow::SetPaneText(const char* text, int selectStart, int selectEnd) {
+    if (destroyed) return;
+    frame->area->Pane()->SetText(text != nullptr ? text : "", selectStart, selectEnd);
+}
+
+void CWindow::SetPaneFontPixels(int clientPixels) {
+    if (!destroyed && clientPixels > 0) frame->area->SetPaneFontUnits(clientPixels);
+}
+
+bool CWindow::IsPaneShown() const {
+    return !destroyed && frame->area->Pane()->isVisible();
 }
 
 bool CWindow::CreateMenuBar(const MenuDefinition* menus, int count) {
     if (destroyed || menus == nullptr || count <= 0) return false;
     QMenuBar* bar = frame->mainFrame->menuBar();
     bar->clear();
+    frame->menuItems.clear();
+    frame->menuTexts.clear();
     for (int m = 0; m < count; ++m) {
         QMenu* menu = bar->addMenu(Widen(menus[m].title).replace('&', QStringLiteral("&&")));
         for (int i = 0; i < menus[m].count; ++i) {
@@ -268,7 +620,10 @@ bool CWindow::CreateMenuBar(const MenuDefinition* menus, int count) {
                 continue;
             }
             // Menu texts are plain: an ampersand is shown, never taken as a mnemonic.
-            QAction* action = menu->addAction(Widen(item.text).replace('&', QStringLiteral("&&")));
+            const QString text = Widen(item.text).replace('&', QStringLiteral("&&"));
+            QAction* action = menu->addAction(text);
+            frame->menuItems.emplace_back(item.command, action);
+            frame->menuTexts.push_back(text);
             int command = item.command;
             QObject::connect(action, &QAction::triggered, frame->mainFrame,
                              [this, command] { Send(Message::Command(command)); });
@@ -304,8 +659,9 @@ QImage CellImage(const QImage& strip, const std::vector<std::uint8_t>& alpha, co
 
 void CWindow::UpdateToolbarImages() {
     if (frame->toolbar == nullptr || frame->strip.image.isNull()) return;
-    double scale = Scale();
-    double deviceScale = impl->DeviceScale();
+    double scale = frame->toolbarScale;
+    frame->toolbarRatio = impl->DeviceScale() / Scale();
+    double deviceScale = scale * frame->toolbarRatio;
     int cellWidth = frame->cellWidth, cellHeight = frame->cellHeight;
     frame->toolbar->setIconSize(
         QSize(DeviceLength(cellWidth, scale), DeviceLength(cellHeight, scale)));
@@ -347,7 +703,7 @@ void CWindow::UpdateToolbarImages() {
 }
 
 void CWindow::ScaleChanged() {
-    UpdateToolbarImages();
+    if (impl->DeviceScale() / Scale() != frame->toolbarRatio) UpdateToolbarImages();
 }
 
 bool CWindow::CreateToolbar(const CBitmap& strip, int cellWidth, int cellHeight,
@@ -359,6 +715,7 @@ bool CWindow::CreateToolbar(const CBitmap& strip, int cellWidth, int cellHeight,
         frame->mainFrame->removeToolBar(frame->toolbar);
         delete frame->toolbar;
         frame->buttons.clear();
+        frame->tips.clear();
     }
     auto* toolbar = new QToolBar(frame->mainFrame);
     toolbar->setMovable(false);
@@ -387,8 +744,10 @@ bool CWindow::CreateToolbar(const CBitmap& strip, int cellWidth, int cellHeight,
                          [this, command] { Send(Message::Command(command)); });
         if (QWidget* widget = toolbar->widgetForAction(action)) widget->setFocusPolicy(Qt::NoFocus);
         frame->buttons.emplace_back(command, action);
+        frame->tips.push_back(buttons[i].tip != nullptr ? Widen(buttons[i].tip) : QString());
     }
     UpdateToolbarImages();
+    frame->ShowKeys();
     return true;
 }
 
@@ -414,6 +773,9 @@ bool CWindow::SetAccelerators(const Accelerator* table, int count) {
     if (destroyed) return false;
     for (QShortcut* shortcut : frame->shortcuts) delete shortcut;
     frame->shortcuts.clear();
+    frame->accelerators.clear();
+    if (table != nullptr && count > 0) frame->accelerators.assign(table, table + count);
+    frame->ShowKeys();
     if (table == nullptr || count <= 0) return false;
     bool all = true;
     for (int i = 0; i < count; ++i) {

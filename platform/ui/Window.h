@@ -25,7 +25,8 @@ struct MenuDefinition {
 };
 struct ToolbarButton {
     int command;
-    bool checkButton;  // toggles its checked state when pressed
+    bool checkButton;           // toggles its checked state when pressed
+    const char* tip = nullptr;  // the tooltip (UTF-8); the key of the command is added to it
 };
 // Keys of accelerators: letters and digits are their upper-case ASCII codes; the others are
 // these values.
@@ -55,10 +56,26 @@ struct Accelerator {
     int command;
 };
 
-// The main window: a framebuffer client area (see CWindowBase) at the window's scale, with a
-// menu bar and a toolbar above it. Stylus points reach the procedure divided by the scale. The
-// application owns the object; Destroy takes the window off the screen while the object stays valid
-// (calls on a destroyed window do nothing).
+// Where a main window stands on the screen, in screen pixels: its size and place when it is
+// not maximised, and whether it is.
+struct WindowPlacement {
+    Rect frame;
+    bool maximised = false;
+};
+
+// The command id of the moves pane: a click into its text sends Command (MovesPaneId,
+// NotifyFocus) with value = the byte offset of the click in the text last set.
+inline constexpr int MovesPaneId = 0x7F01;
+// The pane is shown when the window has at least this many client units (times the scale)
+// to spare beside the client area.
+inline constexpr int MovesPaneMinimumUnits = 100;
+
+// The main window: a framebuffer client area (see CWindowBase), shown scaled, with a menu bar
+// and a toolbar above it. The window resizes freely: the client area keeps its shape and is
+// scaled to fit by any factor (never below 1); room to spare at its right holds the moves
+// pane. Stylus points reach the procedure in client units. The application owns the object;
+// Destroy takes the window off the screen while the object stays valid (calls on a destroyed
+// window do nothing).
 class CWindow : public CWindowBase {
   public:
     // Makes the window with a client area of the size (handheld pixels) and delivers the
@@ -75,6 +92,30 @@ class CWindow : public CWindowBase {
     void SetTitle(const char* title);
     // Changes the client size; the framebuffer keeps what fits and is white elsewhere.
     void SetClientSize(int width, int height);
+
+    // The start size: the client area shown at the scale, the window made smaller where it
+    // would not fit on the screen's available area. Before Show.
+    void SetStartScale(double scale);
+    // The place and size to come back to; clamped to the available area of the screen it
+    // lies on (the primary one when it lies on none), and never smaller than the client area
+    // at scale 1. Before Show.
+    void SetPlacement(const WindowPlacement& placement);
+    WindowPlacement Placement() const;
+    // The scale the client area is shown at now (screen pixels per client unit).
+    double ShownScale() const;
+    // The largest scale at which the client area and the window's bars fit on the available
+    // area of the primary screen (at least 1).
+    static double ScaleThatFits(int clientWidth, int clientHeight);
+
+    // The frame of the main window that was shown last and is still on the screen, in screen
+    // pixels; false when there is none. For helpers that open beside it.
+    static bool ShownFrame(Rect& frame);
+
+    // The moves pane's text (UTF-8, CR LF line ends allowed) with the bytes start .. end
+    // selected and scrolled into view.
+    void SetPaneText(const char* text, int selectStart, int selectEnd);
+    void SetPaneFontPixels(int clientPixels);
+    bool IsPaneShown() const;
 
     // The menu bar: one drop-down menu per definition. Choosing an item sends Command (item's
     // command, NotifyClicked). False when there is nothing to build.

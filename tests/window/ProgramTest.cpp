@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <cstring>
 
@@ -51,7 +53,7 @@ TEST_F(Program, StartsInOrderAndStopsThroughExit) {
         PlayMoves({"e2e4", "e7e5"});
     });
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(titleAtEngine, "Pawnwise light");
+    EXPECT_EQ(titleAtEngine, "Pawnwise light - White to move");
     EXPECT_TRUE(threadRan);
     EXPECT_FALSE(std::filesystem::exists(folder / "Zugwerk.dll"));
     const std::vector<std::string> expected = {
@@ -227,6 +229,39 @@ TEST_F(Program, APgnOnTheCommandLineBecomesTheCurrentGame) {
 
 std::filesystem::path SettingsFile(const std::filesystem::path& config) {
     return config / "software/Kelvarin/PawnwiseZorav/Settings.conf";
+}
+
+// The window comes back where it was left, made to fit on the screen when that was off it or
+// larger than it.
+TEST_F(Program, WindowComesBackAtItsPlaceOnTheScreen) {
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const std::int32_t stored[5] = {available.left() + 20, available.top() + 30, 700,
+                                    available.height() * 3, 0};
+    AppState().settings->SetIntList(WindowPlacementValue, 5, stored);
+    QRect shown, shownFrame;
+    QSize moved;
+    ASSERT_EQ(RunProgram(CByteString(),
+                         [&] {
+                             shown = Frame()->geometry();
+                             shownFrame = Frame()->frameGeometry();
+                             Frame()->resize(610, 420);
+                             PumpMessages(20);
+                             moved = Frame()->size();
+                         }),
+              0);
+    // Its place and width as stored; too tall, it is shorter and higher, wholly on the screen.
+    EXPECT_EQ(shownFrame.left(), available.left() + 20);
+    EXPECT_EQ(shown.width(), 700);
+    EXPECT_LT(shown.height(), available.height());
+    EXPECT_GE(shownFrame.top(), available.top());
+    EXPECT_LE(shownFrame.bottom(), available.bottom());
+    int count = 5;
+    std::int32_t saved[5] = {};
+    ASSERT_TRUE(AppState().settings->GetIntList(WindowPlacementValue, count, saved));
+    ASSERT_EQ(count, 5);
+    EXPECT_EQ(saved[2], moved.width());
+    EXPECT_EQ(saved[3], moved.height());
+    EXPECT_EQ(saved[4], 0);
 }
 
 // Exit writes the settings (options and levels) in one replacement of the file, not one

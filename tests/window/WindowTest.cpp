@@ -1,5 +1,7 @@
 #include <QAction>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QToolBar>
 #include <chrono>
 
@@ -8,6 +10,7 @@
 #include "controller/SearchControl.h"
 #include "engine/SearchInfo.h"
 #include "game/Game.h"
+#include "settings/ProgramOptions.h"
 #include "window/CommandIds.h"
 #include "window/CommandTable.h"
 #include "window/InfoPanel.h"
@@ -48,16 +51,25 @@ TEST_F(MainWindowTest, MenusToolbarAndAcceleratorsAreTheTables) {
         menus.push_back(line);
     }
     const std::vector<std::string> expected = {
-        "File: New game Load game... Save game... Next game Previous game | Copy position Copy "
-        "game Paste | Exit",
-        "Tools: Options... Level... Game moves... Move now Take back move and reply Setup "
-        "board...",
+        "File: New game\tCtrl+N Load game...\tCtrl+O Save game...\tCtrl+S Next "
+        "game\tCtrl+PgDown Previous game\tCtrl+PgUp | Copy position Copy game\tCtrl+C "
+        "Paste\tCtrl+V | Exit\tCtrl+Q",
+        "Tools: Options... Level... Game moves... Move now\tReturn Take back move and "
+        "reply\tCtrl+Z Setup board...",
         "?: Help... Hint | About...",
     };
     EXPECT_EQ(menus, expected);
     auto* toolbar = frame->findChild<QToolBar*>();
     ASSERT_NE(toolbar, nullptr);
     EXPECT_EQ(toolbar->actions().size(), 8);
+    // Every button says what it does, and its key where it has one.
+    std::vector<std::string> tips;
+    for (QAction* button : toolbar->actions()) tips.push_back(button->toolTip().toStdString());
+    const std::vector<std::string> expectedTips = {
+        "Back (Left)", "Game moves", "Forward (Right)", "Move now (Return)",
+        "Hint",        "Flip board", "Options",         "New game (Ctrl+N)",
+    };
+    EXPECT_EQ(tips, expectedTips);
     // A new game: nothing to go back or forward to.
     EXPECT_FALSE(Window().IsButtonEnabled(CommandBack));
     EXPECT_FALSE(Window().IsButtonEnabled(CommandForward));
@@ -222,7 +234,13 @@ TEST_F(MainWindowTest, HelpAndAboutOpenTheirPages) {
         return std::filesystem::exists(written) &&
                ReadText(written).find(".htm") != std::string::npos;
     }));
-    EXPECT_EQ(ReadText(written), (folder / "pawnwise-help").string() + "\n" +
+    // The viewer opens beside the main window: it is told where that stands.
+    Rect frame;
+    ASSERT_TRUE(CWindow::ShownFrame(frame));
+    const std::string near = "--near=" + std::to_string(frame.left) + "," +
+                             std::to_string(frame.top) + "," + std::to_string(frame.Width()) + "," +
+                             std::to_string(frame.Height());
+    EXPECT_EQ(ReadText(written), (folder / "pawnwise-help").string() + "\n" + near + "\n" +
                                      (folder / "PawnwiseZorav.htm").string() + "#Main_Contents\n");
     EXPECT_EQ(HelpTarget(AboutHelpAnchor), (folder / "PawnwiseZorav.htm#About").c_str());
 
@@ -326,6 +344,77 @@ TEST_F(MainWindowTest, TypedMovesPlayThroughTheBoardAndSayWhatIsWrong) {
     ASSERT_TRUE(PumpUntil([] { return !MainWindow()->IsAnimationRunning(); }));
     QTest::keyClick(frame, Qt::Key_Return);
     ASSERT_TRUE(PumpUntil([] { return AppState().plyCounter == 7 && !EngineBusy(); }));
+}
+
+// The moves pane beside the board, in a window wide enough for it.
+class MovesPaneTest : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        Window().Show();
+        Frame()->resize(790, 500);
+        ASSERT_TRUE(PumpUntil([this] { return Window().IsPaneShown(); }));
+        pane = Frame()->findChild<QPlainTextEdit*>();
+        ASSERT_NE(pane, nullptr);
+    }
+    // The marked move, once the pane has caught up with the game.
+    std::string Marked() {
+        PumpMessages(20);
+        const QList<QTextEdit::ExtraSelection> marks = pane->extraSelections();
+        return marks.size() == 1 ? marks[0].cursor.selectedText().toStdString() : "";
+    }
+    // The marked span holds the move (and, as in the dialog, its number and comment).
+    bool Marks(const char* move) { return Marked().find(move) != std::string::npos; }
+    std::string Title() { return Frame()->windowTitle().toStdString(); }
+    void Click(const char* text) {
+        const QTextCursor found = pane->document()->find(QString::fromUtf8(text));
+        ASSERT_FALSE(found.isNull()) << text;
+        QTextCursor at(pane->document());
+        at.setPosition(found.selectionStart());
+        const QRect before = pane->cursorRect(at);
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(before.left() + 2, before.center().y()));
+    }
+    QPlainTextEdit* pane = nullptr;
+};
+
+TEST_F(MovesPaneTest, FollowsEveryMoveStepAndTakeBackAndAClickGoesToTheMove) {
+    AppState().options.autoAnswer = false;
+    MainWindow()->SetTitle("Pawnwise light");
+    PlayMoves({"e2e4", "e7e5", "g1f3"});
+    EXPECT_TRUE(Marks("Nf3")) << Marked();
+    EXPECT_NE(pane->toPlainText().toStdString().find("1. e4 e5 2. Nf3"), std::string::npos);
+    EXPECT_EQ(Title(), "Pawnwise light - Black to move");
+    SendCommand(CommandBack);
+    ASSERT_TRUE(PumpUntil([] { return !MainWindow()->IsAnimationRunning(); }));
+    EXPECT_TRUE(Marks("e5")) << Marked();
+    EXPECT_EQ(Title(), "Pawnwise light - White to move");
+    // A move played here makes a new main line: the pane shows it at once.
+    PlayMoves({"b1c3"});
+    EXPECT_TRUE(Marks("Nc3")) << Marked();
+    EXPECT_EQ(pane->toPlainText().toStdString().find("Nf3"), std::string::npos);
+    // A click on a move goes there, as the Game moves dialog does.
+    Click("e4");
+    ASSERT_TRUE(PumpUntil([] { return AppState().plyCounter == 2; }));
+    EXPECT_TRUE(Marks("e4")) << Marked();
+    EXPECT_EQ(Title(), "Pawnwise light - Black to move");
+    EXPECT_TRUE(Window().IsButtonEnabled(CommandForward));
+}
+
+TEST_F(MovesPaneTest, ShowsCommentsAndTagsAsTheDialogsOptionsSay) {
+    AppState().options.autoAnswer = false;
+    PlayMoves({"e2e4", "c7c5"});
+    AppState().currentNode->comment = "Sicilian";
+    for (bool on : {true, false}) {
+        AppState().settings->SetInt(GameCommentsValue, on ? 1 : 0);
+        AppState().settings->SetInt(GameTagsValue, on ? 1 : 0);
+        MainWindow()->GameChanged();
+        PumpMessages(20);
+        const std::string text = pane->toPlainText().toStdString();
+        EXPECT_EQ(text.find("Sicilian") != std::string::npos, on) << text;
+        EXPECT_EQ(text.find("[Result") != std::string::npos, on) << text;
+        EXPECT_TRUE(Marks("c5")) << Marked();
+    }
 }
 
 }  // namespace

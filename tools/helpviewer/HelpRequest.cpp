@@ -1,5 +1,7 @@
 #include "tools/helpviewer/HelpRequest.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -10,7 +12,47 @@ bool NamesExistingFile(const std::string& path) {
     return std::filesystem::is_regular_file(path, error);
 }
 
+// "X,Y,W,H" with a positive width and height.
+bool ParseRect(const std::string& text, CHelpRect& rect) {
+    int x = 0, y = 0, w = 0, h = 0;
+    char end = 0;
+    if (std::sscanf(text.c_str(), "%d,%d,%d,%d%c", &x, &y, &w, &h, &end) != 4 || w <= 0 || h <= 0)
+        return false;
+    rect = CHelpRect{x, y, w, h};
+    return true;
+}
+
+// The gap between the two windows.
+constexpr int Gap = 8;
+
 }  // namespace
+
+CHelpRect PlaceHelpWindow(const CHelpRect& nearWindow, int width, int height,
+                          const CHelpRect& screen) {
+    CHelpRect place;
+    place.width = std::clamp(width, 1, std::max(1, screen.width));
+    place.height = std::clamp(height, 1, std::max(1, screen.height));
+    const int screenRight = screen.left + screen.width;
+    const int screenBottom = screen.top + screen.height;
+    if (nearWindow.IsEmpty()) {
+        place.left = screen.left + (screen.width - place.width) / 2;
+        place.top = screen.top + (screen.height - place.height) / 2;
+    } else {
+        const int right = nearWindow.left + nearWindow.width + Gap;
+        const int left = nearWindow.left - Gap - place.width;
+        if (right + place.width <= screenRight) {
+            place.left = right;
+        } else if (left >= screen.left) {
+            place.left = left;
+        } else {
+            place.left = nearWindow.left + nearWindow.width - place.width;
+        }
+        place.top = nearWindow.top;
+    }
+    place.left = std::clamp(place.left, screen.left, screenRight - place.width);
+    place.top = std::clamp(place.top, screen.top, screenBottom - place.height);
+    return place;
+}
 
 CHelpRequest ParseHelpArguments(const std::vector<std::string>& args) {
     CHelpRequest request;
@@ -21,6 +63,11 @@ CHelpRequest ParseHelpArguments(const std::vector<std::string>& args) {
             optionsEnded = true;
         } else if (!optionsEnded && arg == "--quit-after-load") {
             request.quitAfterLoad = true;
+        } else if (!optionsEnded && arg.rfind("--near=", 0) == 0) {
+            if (!ParseRect(arg.substr(7), request.near)) {
+                request.error = "--near needs X,Y,WIDTH,HEIGHT";
+                return request;
+            }
         } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
             request.usage = true;
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
@@ -55,8 +102,10 @@ CHelpRequest ParseHelpArguments(const std::vector<std::string>& args) {
 }
 
 const char* HelpUsageText() {
-    return "Usage: pawnwise-help [--quit-after-load] [<file>[#<anchor>] [<anchor>]]\n"
+    return "Usage: pawnwise-help [--quit-after-load] [--near=X,Y,W,H] [<file>[#<anchor>] "
+           "[<anchor>]]\n"
            "Shows the Pawnwise light help file at an anchor.\n"
            "Without a file: PawnwiseZorav.htm beside this program, at Main_Contents.\n"
+           "  --near=X,Y,W,H     open beside that window (screen pixels), on the screen\n"
            "  --quit-after-load  load and scroll, then exit: 0 shown, 2 no file, 3 no anchor\n";
 }

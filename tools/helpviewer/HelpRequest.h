@@ -16,10 +16,17 @@
 // test hook
 // --quit-after-load loads the page, scrolls to the anchor and exits with a status (see
 // HelpExitCode) instead of running the window.
+// A rectangle on the screen, in screen pixels.
+struct CHelpRect {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool IsEmpty() const { return width <= 0 || height <= 0; }
+};
+
 struct CHelpRequest {
     std::string file;    // as given; empty for the default help file
     std::string anchor;  // without the '#'; empty for the top of the page
     bool quitAfterLoad = false;
+    CHelpRect near;      // --near X,Y,W,H: the window to stand beside (empty: none)
     bool usage = false;  // --help: print the usage and exit
     std::string error;   // non-empty: the command line made no sense
 };
@@ -38,6 +45,13 @@ inline constexpr const char* DefaultHelpAnchor = "Main_Contents";
 // args without the program name. A '#' splits file and anchor unless the whole argument
 // names an existing file.
 CHelpRequest ParseHelpArguments(const std::vector<std::string>& args);
+
+// Where the viewer's window (width x height, its frame included) goes on the available area
+// of the screen: beside the near window, right of it or else left of it, where there is room;
+// otherwise over its right part; without a near window in the middle. Always wholly on the
+// area, smaller where it would not fit.
+CHelpRect PlaceHelpWindow(const CHelpRect& nearWindow, int width, int height,
+                          const CHelpRect& screen);
 
 // The text printed for --help and for a bad command line.
 const char* HelpUsageText();

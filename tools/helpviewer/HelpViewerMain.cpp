@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <string>
@@ -24,6 +26,24 @@ QString ResolveHelpFile(const std::string& file) {
     if (QFileInfo(path).isAbsolute() || QFileInfo::exists(path)) return path;
     const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(path);
     return QFileInfo::exists(beside) ? beside : path;
+}
+
+// The window's frame is not known before it shows: the title bar's height is allowed for.
+constexpr int TitleBarAllowance = 40;
+
+void PlaceOnScreen(CHelpWindow& window, const CHelpRect& nearWindow) {
+    QScreen* screen = nullptr;
+    if (!nearWindow.IsEmpty())
+        screen = QGuiApplication::screenAt(
+            QPoint(nearWindow.left + nearWindow.width / 2, nearWindow.top + nearWindow.height / 2));
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QRect area = screen->availableGeometry();
+    const CHelpRect available{area.left(), area.top(), area.width(), area.height()};
+    const CHelpRect place =
+        PlaceHelpWindow(nearWindow, window.width(), window.height() + TitleBarAllowance, available);
+    window.resize(place.width, place.height - TitleBarAllowance);
+    window.move(place.left, place.top);
 }
 
 }  // namespace
@@ -47,6 +67,7 @@ int main(int argc, char** argv) {
 
     CHelpWindow window;
     const QString anchor = QString::fromStdString(request.anchor);
+    PlaceOnScreen(window, request.near);
     window.show();
     const bool opened = window.Open(ResolveHelpFile(request.file), anchor);
     // Scroll once more after the first layout at the window's real size.

@@ -2,8 +2,10 @@
 
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTest>
+#include <QTextBlock>
 #include <QToolBar>
 #include <QWidget>
 #include <atomic>
@@ -229,4 +231,98 @@ TEST(WindowTest, CloseGoesThroughTheProcedureAndDestroysOnce) {
     PumpMessages(20);
     EXPECT_EQ(log.Count(MessageKind::Destroy), 1);
     EXPECT_EQ(log.paints, 0);
+}
+
+struct FitCase {
+    QSize available;
+    double scale;
+    QRect view;
+    QRect pane;
+};
+
+// The client area keeps its shape at any factor; the room beside it goes to the pane once it
+// is wide enough, and a narrow window centres the client area.
+TEST(WindowTest, ClientAreaScalesToFitAndLeavesItsSpareRoomToThePane) {
+    const QSize client(240, 320);
+    const FitCase cases[] = {
+        {{240, 320}, 1.0, {0, 0, 240, 320}, {}},
+        {{100, 100}, 1.0, {0, 0, 240, 320}, {}},   // never below scale 1
+        {{600, 800}, 2.5, {0, 0, 600, 800}, {}},   // whole
+        {{660, 800}, 2.5, {30, 0, 600, 800}, {}},  // 60 to spare: too narrow
+        {{850, 800}, 2.5, {0, 0, 600, 800}, {600, 0, 250, 800}},
+        {{1280, 900}, 2.8125, {0, 0, 675, 900}, {675, 0, 605, 900}},
+        {{500, 2000}, 500.0 / 240, {0, 0, 500, 667}, {}},  // narrow and tall: from the width
+    };
+    for (const FitCase& c : cases) {
+        const ClientLayout layout = FitClient(client, c.available, MovesPaneMinimumUnits);
+        EXPECT_DOUBLE_EQ(layout.scale, c.scale)
+            << c.available.width() << "x" << c.available.height();
+        EXPECT_EQ(layout.view, c.view) << c.available.width() << "x" << c.available.height();
+        EXPECT_EQ(layout.pane, c.pane) << c.available.width() << "x" << c.available.height();
+    }
+}
+
+TEST(WindowTest, ResizesFreelyAndComesBackOnTheScreen) {
+    Log log;
+    auto window = MakeWindow(log);
+    QWidget* frame = window->Internals()->topLevel;
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    // A start size larger than the screen is made to fit.
+    window->SetStartScale(50);
+    EXPECT_LE(frame->height(), available.height());
+    EXPECT_LE(frame->width(), available.width());
+    // A place off the screen is brought back onto it, at a size no smaller than scale 1.
+    WindowPlacement far;
+    far.frame = Rect{available.right() + 500, available.bottom() + 500,
+                     available.right() + 500 + 40, available.bottom() + 500 + 30};
+    window->SetPlacement(far);
+    window->Show();
+    PumpMessages(50);
+    EXPECT_TRUE(available.contains(frame->geometry().topLeft()));
+    EXPECT_GE(ViewOf(*window)->width(), 240);
+    EXPECT_GE(ViewOf(*window)->height(), 100);
+    // The window resizes; its client area follows at the scale that fits.
+    frame->resize(480 + 300, 400);
+    PumpMessages(50);
+    EXPECT_GT(window->ShownScale(), 1.0);
+    EXPECT_EQ(ViewOf(*window)->width(), static_cast<int>(240 * window->ShownScale()));
+    const WindowPlacement placement = window->Placement();
+    EXPECT_EQ(placement.frame.Width(), frame->width());
+    EXPECT_EQ(placement.frame.Height(), frame->height());
+    EXPECT_FALSE(placement.maximised);
+}
+
+// A click into the pane names the byte under it, in the 8-bit text that was set.
+TEST(WindowTest, PaneClickNamesTheByteOfTheText) {
+    Log log;
+    auto window = MakeWindow(log);
+    window->Show();
+    QWidget* frame = window->Internals()->topLevel;
+    frame->resize(780, 200);  // scale 2: 300 pixels to spare
+    PumpMessages(50);
+    ASSERT_TRUE(window->IsPaneShown());
+    // "é" takes two bytes and one UTF-16 unit; CR LF is one line break.
+    window->SetPaneText("1. e4 \xC3\xA9\r\n2. Nf3 Nc6 *", 17, 20);
+    auto* pane = frame->findChild<QPlainTextEdit*>();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->extraSelections().size(), 1);
+    EXPECT_EQ(pane->extraSelections()[0].cursor.selectedText(), "Nc6");
+    const QTextBlock second = pane->document()->findBlockByNumber(1);
+    QTextCursor at(second);
+    at.setPosition(second.position() + 3);  // before the 'N' of Nf3
+    const QRect before = pane->cursorRect(at);
+    at.setPosition(second.position() + 4);
+    const QRect after = pane->cursorRect(at);
+    // Its left and its right edge are both the 'N', byte 13.
+    for (int x : {before.left() + 1, after.left() - 1})
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(x, before.center().y()));
+    std::vector<std::intptr_t> offsets;
+    for (const Message& m : log.messages)
+        if (m.kind == MessageKind::Command && m.id == MovesPaneId) offsets.push_back(m.value);
+    EXPECT_EQ(offsets, (std::vector<std::intptr_t>{13, 13}));
+    // Narrow again, the pane goes.
+    frame->resize(300, 300);
+    PumpMessages(50);
+    EXPECT_FALSE(window->IsPaneShown());
 }
