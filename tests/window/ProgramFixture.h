@@ -18,6 +18,7 @@
 #include "../TempHome.h"
 #include "controller/AppState.h"
 #include "controller/GameController.h"
+#include "platform/Registry.h"
 #include "platform/ui/Application.h"
 #include "tests/support/PlatformTestMain.h"
 #include "window/MainWindow.h"
@@ -76,6 +77,10 @@ class ProgramFixture : public TempHomeTest {
     void TearDown() override {
         if (MainWindow() != nullptr) CleanUp();
         state.reset();
+        // What the last writes at the exit reported (a settings file that is no regular file)
+        // belongs to no later start.
+        std::string notice;
+        RegistryTakeNotice(notice);
         ::unsetenv(ProgramFolderVariable);
         TempHomeTest::TearDown();
     }
