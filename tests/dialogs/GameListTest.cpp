@@ -85,17 +85,17 @@ class GameListTest : public DialogTest {
     // The real list: user(list, table) plays the user once it shows.
     void WithList(std::function<void(QDialog*, QTableView*)> user) {
         hooks.gameList = nullptr;
-        auto poll = std::make_shared<QTimer>();
-        poll->setInterval(20);
-        QObject::connect(poll.get(), &QTimer::timeout, [poll, user] {
+        listPoll.disconnect();
+        listPoll.setInterval(20);
+        QObject::connect(&listPoll, &QTimer::timeout, [this, user] {
             auto* list = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (list == nullptr) return;
             auto* table = list->findChild<QTableView*>(GameListTableName);
             if (table == nullptr) return;
-            poll->stop();
+            listPoll.stop();
             user(list, table);
         });
-        poll->start();
+        listPoll.start();
     }
     static std::string MovesOf(const CGame& game) {
         std::string line;
@@ -144,6 +144,7 @@ class GameListTest : public DialogTest {
     CPgnReader sharedReader;
     std::unique_ptr<CDatabase> shared;
     QTimer watchdog;
+    QTimer listPoll;
     bool fired = false;
     std::string path;
 };
