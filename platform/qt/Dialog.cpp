@@ -442,23 +442,6 @@ class FocusWatch : public QObject {
     std::vector<Watched> watched;
 };
 
-// --- Full screen -------------------------------------------------------------------------------
-
-// The main window carries the menu bar and the toolbar above the same client area: a
-// full-screen dialog grows to cover it whole, so that no strip of the board or the panel shows
-// below it, and lies over it.
-void FitOverOwner(QDialog* frame, CWindowBase::Impl* impl, const QWidget* ownerWindow, QSize client,
-                  int zoom) {
-    if (ownerWindow == nullptr || !ownerWindow->isVisible()) return;
-    frame->adjustSize();
-    const int missing = ownerWindow->height() - frame->height();
-    if (missing > 0) {
-        impl->SetFramebufferSize(client.width(), client.height() + (missing + zoom - 1) / zoom);
-        frame->adjustSize();
-    }
-    frame->move(ownerWindow->pos());
-}
-
 }  // namespace
 
 int RunDialog(CWindowBase* owner, const DialogTemplate& dialogTemplate, DialogProcedure procedure,
@@ -478,6 +461,8 @@ int RunDialog(CWindowBase* owner, const DialogTemplate& dialogTemplate, DialogPr
 
     impl->SetFramebufferSize(client.width(), client.height());
     auto* view = new FramebufferWidget(&dialog, &impl->surface, frame);
+    // The client area draws no focus: as a Tab stop it would be an invisible one.
+    view->setFocusPolicy(Qt::ClickFocus);
     impl->view = view;
     impl->surface.view = view;
     impl->postTarget.store(view);
@@ -496,11 +481,10 @@ int RunDialog(CWindowBase* owner, const DialogTemplate& dialogTemplate, DialogPr
     dialog.Send(init);
     // A dialog that shows paints its client area first, as any window that appears.
     dialog.Invalidate(nullptr, false);
-    if ((dialogTemplate.style & DialogFullScreen) != 0) {
-        QWidget* ownerWidget = WidgetOf(owner);
-        FitOverOwner(frame, impl, ownerWidget != nullptr ? ownerWidget->window() : nullptr, client,
-                     zoom);
-    }
+    // On a desktop a dialog is an ordinary modal window of its own size over the main
+    // window, not a cover of it.
+    frame->adjustSize();
+    PlaceOver(frame, WidgetOf(owner));
     if (!dialog.ended) frame->exec();
     int result = dialog.controls->result;
     impl->postTarget.store(nullptr);

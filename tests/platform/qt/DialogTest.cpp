@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -8,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -226,32 +229,40 @@ TEST(DialogTest, TemplateBuildsControlsThatAreDrivenById) {
     EXPECT_EQ(run.selectionStart, 0);
 }
 
-TEST(DialogTest, FullScreenDialogCoversTheMainWindowWithItsBars) {
+// A dialog opens as an ordinary modal window of its own size over the middle of the main
+// window, and every Tab stop in it is a control that shows the focus.
+TEST(DialogTest, DialogOpensOverTheMiddleOfTheMainWindowAndTabSkipsItsClientArea) {
     Watchdog watchdog;
     auto window = CWindow::Create("Main", 240, 268, &DefaultWindowProcedure, nullptr);
     ASSERT_NE(window, nullptr);
-    const MenuItem file[] = {{40001, "Exit"}};
-    const MenuDefinition menus[] = {{"File", file, 1}};
-    ASSERT_TRUE(window->CreateMenuBar(menus, 1));
-    CBitmap strip;
-    ASSERT_TRUE(strip.Create(16, 16, TransparentColour));
-    const ToolbarButton buttons[] = {{40044, false}};
-    ASSERT_TRUE(window->CreateToolbar(strip, 16, 16, buttons, 1));
     window->Show();
     QWidget* main = window->Internals()->topLevel;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-    QRect covered;
+    main->resize(700, 560);
+    PumpMessages(20);
+    QRect shown;
+    std::vector<QWidget*> stops;
+    QWidget* view = nullptr;
     QTimer::singleShot(100, [&] {
         QWidget* frame = QApplication::activeModalWidget();
         ASSERT_NE(frame, nullptr);
-        covered = frame->geometry();
+        shown = frame->geometry();
+        view = frame->findChild<FramebufferWidget*>();
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame,
+                            Qt::Key_Tab);
+            stops.push_back(QApplication::focusWidget());
+        }
         QTest::keyClick(frame, Qt::Key_Return);
     });
     DialogRun run;
-    EXPECT_EQ(RunDialog(window.get(), Template, &Procedure, &run), 7);
+    RunDialog(window.get(), Template, &Procedure, &run);
     EXPECT_FALSE(watchdog.fired);
-    // No strip of the board or the panel may show below the dialog.
-    EXPECT_TRUE(covered.contains(main->geometry())) << covered.height() << " " << main->height();
+    // Centred across the window, and up or down only as far as the screen asks.
+    EXPECT_LE(std::abs(shown.center().x() - main->geometry().center().x()), 2);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(shown));
+    ASSERT_NE(view, nullptr);
+    for (QWidget* stop : stops) EXPECT_NE(stop, view);
 }
 
 TEST(DialogTest, RadioGroupAndManualCheckBoxStates) {
