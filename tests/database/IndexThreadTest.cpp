@@ -84,9 +84,9 @@ TEST_F(IndexThreadTest, RowsIndexedSoFarCanBeReadWhileIndexingGoesOn) {
         resume = true;
     }
     changed.notify_all();
-    // Reads go on while the rest is indexed.
+    // Reads go on while the rest is indexed (at least one, however quickly the worker ends).
     std::int32_t reads = 0;
-    while (!finished) {
+    do {
         const std::int32_t n = db.GetIndex().Count();
         if (n > 0) {
             EXPECT_LE(db.GetIndex().End(n - 1), size);
@@ -95,7 +95,7 @@ TEST_F(IndexThreadTest, RowsIndexedSoFarCanBeReadWhileIndexingGoesOn) {
         db.Search({.white = "a"}, results);
         EXPECT_LE(results.Count(), db.GetIndex().Count());
         ++reads;
-    }
+    } while (!finished);
     worker.join();
     EXPECT_TRUE(opened);
     EXPECT_TRUE(db.IndexComplete());
