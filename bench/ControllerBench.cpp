@@ -99,7 +99,7 @@ void PlayLongGame(std::mt19937& random, int plies) {
         AppState().gamePosition->GenerateLegalMoves(moves, &count);
         if (count == 0) break;
         PlayMove(moves[random() % count], 1000 + random() % 60000, false, false);
-        if (i % 10 == 0) AppState().currentNode->SetComment("a comment on the move");
+        if (i % 10 == 0) AppState().cursor.CurrentNode()->SetComment("a comment on the move");
     }
 }
 
@@ -121,7 +121,7 @@ void RestoreFullRing(benchmark::State& run) {
         NewGame();
         RestoreAutosave();
     }
-    run.counters["plies"] = AppState().plyCounter - 1;
+    run.counters["plies"] = AppState().cursor.PlyCounter() - 1;
     SetControllerView(nullptr);
 }
 BENCHMARK(RestoreFullRing)->Unit(benchmark::kMillisecond);

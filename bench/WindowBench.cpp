@@ -82,7 +82,7 @@ void FillRing() {
             AppState().gamePosition->GenerateLegalMoves(moves, &count);
             if (count == 0) break;
             PlayMove(moves[random() % count], 1000 + random() % 60000, false, false);
-            if (i % 10 == 0) AppState().currentNode->SetComment("a comment on the move");
+            if (i % 10 == 0) AppState().cursor.CurrentNode()->SetComment("a comment on the move");
         }
         Autosave();
     }
@@ -103,7 +103,7 @@ void StartToFirstPaint(benchmark::State& run) {
         // Initialise ends with the complete paint of the restored game.
         if (!Initialise(CByteString())) run.SkipWithError("the program did not start");
         run.PauseTiming();
-        run.counters["plies"] = AppState().plyCounter - 1;
+        run.counters["plies"] = AppState().cursor.PlyCounter() - 1;
         CleanUp();
         run.ResumeTiming();
     }
@@ -169,12 +169,13 @@ void EngineMoveOnTheBoard(benchmark::State& run) {
     static std::uint32_t paintedAt = 0;
     static std::int32_t expectedPly = 0;
     MainWindow()->SetPaintObserver([] {
-        if (paintedAt == 0 && AppState().plyCounter == expectedPly) paintedAt = TickCount();
+        if (paintedAt == 0 && AppState().cursor.PlyCounter() == expectedPly)
+            paintedAt = TickCount();
     });
     for (auto _ : run) {
         NewGame();
         paintedAt = 0;
-        expectedPly = app.plyCounter + 1;
+        expectedPly = app.cursor.PlyCounter() + 1;
         MoveNow();
         PumpMessagesUntil([](void*) { return paintedAt != 0 && !EngineBusy(); }, nullptr, 5000);
         const std::uint32_t end = GlobalSearchInfo().searchEndTick.load();

@@ -40,9 +40,9 @@ void CBoardView::ComputeMarks(std::uint8_t* marks) {
         }
     }
     if (!state.options.markSquares) return;
-    if (IsOnBoard(state.lastMove.from) && IsOnBoard(state.lastMove.to)) {
-        marks[state.lastMove.from] |= MarkLastMove;
-        marks[state.lastMove.to] |= MarkLastMove;
+    if (IsOnBoard(state.cursor.LastMove().from) && IsOnBoard(state.cursor.LastMove().to)) {
+        marks[state.cursor.LastMove().from] |= MarkLastMove;
+        marks[state.cursor.LastMove().to] |= MarkLastMove;
     }
     bool black = pos.sideToMove == 1;
     Square king = pos.KingSquare(black ? BlackKing : WhiteKing);

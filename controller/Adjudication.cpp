@@ -35,9 +35,9 @@ std::int32_t AdjudicateGame() {
     // move started stops, instead of running on for the side that lost.
     if (state == StateCheckmate || state == StateStalemate) app.perGame.userClockStart = 0;
     ShowMainMessage(texts.message);
-    if (app.currentNode != nullptr) app.currentNode->SetComment(texts.comment);
+    if (app.cursor.CurrentNode() != nullptr) app.cursor.CurrentNode()->SetComment(texts.comment);
     // Inside a variation, or with later main-line moves, the result stays as it was.
-    if (app.game && app.currentNode == app.game->LastMainLineNode()) {
+    if (app.game && app.cursor.CurrentNode() == app.game->LastMainLineNode()) {
         app.game->SetResult(texts.result);
     }
     return state;

@@ -29,7 +29,6 @@ CAppState::~CAppState() {
     SaveOptions();
     settings->WriteHeld();
     game.reset();
-    currentNode = nullptr;
     settings.reset();
     setupPosition.reset();
     gamePosition.reset();

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "base/ByteString.h"
+#include "controller/GameCursor.h"
 #include "engine/Level.h"
 #include "engine/PluginInterface.h"
 #include "platform/ui/Geometry.h"
@@ -25,15 +26,9 @@ struct CAnimation;  // the running move animation, defined by the board view
 // fields the engine thread also reads or writes are atomic: autoReply, hintRunning,
 // dialogOpen, the hash sizes and the animation pointer.
 //
-// Invariants kept by the controller (GameController.h, GameLifecycle.h):
-//  - gamePosition is the game's start position (its "FEN" tag, else the standard start)
-//    with the moves of the path from the root to currentNode made on it;
-//  - lastMove is currentNode's move, NoMove at the root;
-//  - whiteTimeUsed and blackTimeUsed are the moveTime sums of that path, split by the
-//    colour of the moving piece;
-//  - plyCounter is 1 + the length of that path;
-//  - Back is enabled exactly when currentNode is not the root, Forward exactly when it has
-//    children.
+// The cursor keeps gamePosition, the last move, the ply counter and the clocks in line with
+// the node shown (GameCursor.h); the controller keeps Back enabled exactly when that node is
+// not the root, and Forward exactly when it has children.
 // What belongs to the game in progress beside its tree, position and clocks: a new game
 // starts it afresh by assigning a default CGameFields.
 struct CGameFields {
@@ -62,8 +57,8 @@ class CAppState {
     std::unique_ptr<CPosition> gamePosition;
     std::unique_ptr<CPosition> setupPosition;  // the Setup board dialog's working position
     std::unique_ptr<CGame> game;               // always a CPgnGame
-    CGameNode* currentNode = nullptr;          // the node whose position is shown
-    EngineMove lastMove = NoMove;
+    // The node shown, with gamePosition, the last move, the ply counter and the clocks.
+    CGameCursor cursor{*gamePosition};
     std::unique_ptr<CSettings> settings;
     // The user's options, read from settings at start and written back at exit.
     CProgramOptions options;
@@ -73,9 +68,6 @@ class CAppState {
     Rect panelRect;  // the information panel below the board
     PgeCallbacks engineCallbacks{};
     CLevel level;
-    std::uint64_t whiteTimeUsed = 0;  // milliseconds
-    std::uint64_t blackTimeUsed = 0;
-    std::int32_t plyCounter = 1;
     // A finished search may play its move; cleared by every command that makes a running
     // search useless, set again by the engine thread after each search.
     std::atomic<bool> autoReply{true};

@@ -150,7 +150,7 @@ void Autosave() {
     CAppState& app = AppState();
     if (!app.game) return;
     CGame& game = *app.game;
-    CNodeCounter shown(app.currentNode);
+    CNodeCounter shown(app.cursor.CurrentNode());
     game.Walk(shown);
     CAddTimeStamps add;
     game.Walk(add);

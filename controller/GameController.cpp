@@ -1,5 +1,8 @@
 #include "controller/GameController.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "controller/Adjudication.h"
 #include "controller/AppState.h"
 #include "controller/Autosave.h"
@@ -17,10 +20,6 @@ constexpr int ManySteps = 20;
 
 bool IsBlackMove(EngineMove move) {
     return (move.piece & 8) != 0;
-}
-
-std::uint64_t& ClockOf(CAppState& app, EngineMove move) {
-    return IsBlackMove(move) ? app.blackTimeUsed : app.whiteTimeUsed;
 }
 
 // Depth 0, score 0 and no line: the panel shows nothing of an old search.
@@ -43,32 +42,22 @@ void DiscardIfBusy() {
 
 // One move back along the path, without showing it.
 EngineMove TakeBackOne(CAppState& app) {
-    const EngineMove m = app.gamePosition->LastMove();
-    app.gamePosition->TakeBack();
-    ClockOf(app, m) -= app.currentNode->MoveTime();
-    app.currentNode = app.currentNode->parent;
-    if (app.currentNode->parent == nullptr) {
+    const EngineMove m = app.cursor.Leave();
+    if (app.cursor.CanGoBack()) {
+        app.perGame.showGameInfo = false;
+    } else {
         ControllerView().EnableBack(false);
         app.perGame.showGameInfo = true;
-        app.lastMove = NoMove;
-    } else {
-        app.perGame.showGameInfo = false;
-        app.lastMove = app.gamePosition->LastMove();
     }
-    --app.plyCounter;
     ControllerView().ClearMarkers();
     return m;
 }
 
 // One move forward to the first child, without showing it.
 CGameNode* ForwardOne(CAppState& app) {
-    CGameNode* child = app.currentNode->children[0];
-    app.currentNode = child;
-    app.gamePosition->MakeMove(child->move);
-    app.lastMove = child->move;
-    ++app.plyCounter;
+    CGameNode* child = app.cursor.CurrentNode()->children[0];
+    app.cursor.Enter(child);
     app.perGame.showGameInfo = false;
-    ClockOf(app, child->move) += child->MoveTime();
     return child;
 }
 
@@ -77,7 +66,7 @@ CGameNode* ForwardOne(CAppState& app) {
 bool PlayMove(EngineMove move, std::uint64_t elapsed, bool animate, bool byEngine) {
     CAppState& app = AppState();
     CControllerView& view = ControllerView();
-    CGameNode* node = app.currentNode;
+    CGameNode* node = app.cursor.CurrentNode();
     NoteGameChanged();
 
     CGameNode* found = nullptr;
@@ -106,17 +95,11 @@ bool PlayMove(EngineMove move, std::uint64_t elapsed, bool animate, bool byEngin
         }
         found = child;
     }
-    app.lastMove = move;
-    app.currentNode = found;
-
-    view.EnableBack(true);
-    view.EnableForward(found->childCount > 0);
     // The clocks are the sums of the times stored on the path: a move played again keeps
     // its first time, so that taking it back later subtracts what was added.
-    (app.gamePosition->sideToMove == 0 ? app.whiteTimeUsed : app.blackTimeUsed) +=
-        found->MoveTime();
-    app.gamePosition->MakeMove(move);
-    ++app.plyCounter;
+    app.cursor.Enter(found);
+    view.EnableBack(true);
+    view.EnableForward(app.cursor.CanGoForward());
     view.ShowMove(move, animate, app.options.soundEffects, byEngine);
     app.perGame.showGameInfo = false;
     return true;
@@ -164,12 +147,13 @@ void ConnectEngineMoves(CEngineControl& control) {
     control.SetResultHandler([] {
         PlayEngineMove();
         AdjudicateGame();
+        CheckGameCursor();
     });
 }
 
 void StepBack() {
     CAppState& app = AppState();
-    if (app.currentNode->parent == nullptr) return;
+    if (app.cursor.CurrentNode()->parent == nullptr) return;
     DiscardIfBusy();
     NoteGameChanged();
     const EngineMove m = TakeBackOne(app);
@@ -182,7 +166,7 @@ void StepBack() {
 
 void StepForward() {
     CAppState& app = AppState();
-    if (app.currentNode->childCount == 0) return;
+    if (app.cursor.CurrentNode()->childCount == 0) return;
     DiscardIfBusy();
     NoteGameChanged();
     CGameNode* child = ForwardOne(app);
@@ -199,13 +183,13 @@ void StepForward() {
 void StepBackMany() {
     CAppState& app = AppState();
     // At the root there is nothing to take back, and a search under way goes on.
-    if (app.currentNode->parent == nullptr) return;
+    if (app.cursor.CurrentNode()->parent == nullptr) return;
     CControllerView& view = ControllerView();
     view.ClearMarkers();
     DiscardIfBusy();
     NoteGameChanged();
     int steps = 0;
-    while (steps < ManySteps && app.currentNode->parent != nullptr) {
+    while (steps < ManySteps && app.cursor.CurrentNode()->parent != nullptr) {
         const EngineMove m = TakeBackOne(app);
         view.ShowMove(m, false, false, false);
         view.EnableForward(true);
@@ -221,20 +205,20 @@ void StepBackMany() {
 void StepForwardMany() {
     CAppState& app = AppState();
     // At the end of the line there is nothing to step to, and a search under way goes on.
-    if (app.currentNode->childCount == 0) return;
+    if (app.cursor.CurrentNode()->childCount == 0) return;
     CControllerView& view = ControllerView();
     view.ClearMarkers();
     DiscardIfBusy();
     NoteGameChanged();
     int steps = 0;
-    while (steps < ManySteps && app.currentNode->childCount > 0) {
+    while (steps < ManySteps && app.cursor.CurrentNode()->childCount > 0) {
         CGameNode* child = ForwardOne(app);
         view.ShowMove(child->move, false, false, false);
         view.EnableBack(true);
         ++steps;
     }
     if (steps > 0) {
-        if (app.currentNode->childCount == 0) view.EnableForward(false);
+        if (app.cursor.CurrentNode()->childCount == 0) view.EnableForward(false);
         ClearSearchDisplay();
         app.perGame.userClockStart = 0;
         view.InvalidatePanel();
@@ -381,8 +365,8 @@ void CancelHint() {
 
 void StepToStart() {
     CAppState& app = AppState();
-    if (app.currentNode->parent == nullptr) return;
-    CGameNode* root = app.currentNode;
+    if (app.cursor.CurrentNode()->parent == nullptr) return;
+    CGameNode* root = app.cursor.CurrentNode();
     while (root->parent != nullptr) root = root->parent;
     ControllerView().ClearMarkers();
     GoToNode(root);
@@ -391,8 +375,8 @@ void StepToStart() {
 
 void StepToEnd() {
     CAppState& app = AppState();
-    if (app.currentNode->childCount == 0) return;
-    CGameNode* end = app.currentNode;
+    if (app.cursor.CurrentNode()->childCount == 0) return;
+    CGameNode* end = app.cursor.CurrentNode();
     while (end->childCount > 0) end = end->children[0];
     ControllerView().ClearMarkers();
     GoToNode(end);
@@ -401,7 +385,7 @@ void StepToEnd() {
 
 void TakeBackMoveAndReply() {
     CAppState& app = AppState();
-    if (app.currentNode->parent == nullptr) return;
+    if (app.cursor.CurrentNode()->parent == nullptr) return;
     // While the engine thinks about its reply there is no reply yet: the user's move alone
     // goes back, and the search with it.
     const bool engineToMove = EngineBusy();
@@ -409,7 +393,7 @@ void TakeBackMoveAndReply() {
     NoteGameChanged();
     CControllerView& view = ControllerView();
     const int steps = engineToMove ? 1 : 2;
-    for (int i = 0; i < steps && app.currentNode->parent != nullptr; ++i) {
+    for (int i = 0; i < steps && app.cursor.CurrentNode()->parent != nullptr; ++i) {
         const EngineMove m = TakeBackOne(app);
         // Shown without a glide, as the twenty-move steps are: two glides would overlap.
         view.ShowMove(m, false, false, false);
@@ -432,10 +416,20 @@ void FlipBoard() {
     view.InvalidateWindow(false);
 }
 
+void CheckGameCursor() {
+#ifndef NDEBUG
+    if (!HasAppState() || !AppState().game) return;
+    const CByteString broken = AppState().cursor.Check();
+    if (broken.IsEmpty()) return;
+    std::fprintf(stderr, "pawnwise: the game cursor is broken: %s\n", broken.c_str());
+    std::abort();
+#endif
+}
+
 void UpdateToolbarStates() {
     CAppState& app = AppState();
     CControllerView& view = ControllerView();
-    view.EnableBack(app.currentNode->parent != nullptr);
-    view.EnableForward(app.currentNode->childCount > 0);
+    view.EnableBack(app.cursor.CurrentNode()->parent != nullptr);
+    view.EnableForward(app.cursor.CurrentNode()->childCount > 0);
     view.CheckFlip(app.options.boardFlipped);
 }

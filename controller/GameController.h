@@ -47,6 +47,11 @@ void CancelHint();
 void TakeBackMoveAndReply();
 void FlipBoard();  // command 40014
 
+// Debug builds only: stops the program, naming the broken rule, when the cursor does not
+// agree with a replay of the game's path from the root. The window runs it after every
+// command and user move, the controller after every engine move.
+void CheckGameCursor();
+
 // Sets Back, Forward and Flip from the state (for the toolbar made at start-up, whose
 // buttons all begin enabled); the commands keep them right from then on.
 void UpdateToolbarStates();

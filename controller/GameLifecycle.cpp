@@ -8,7 +8,6 @@
 #include "controller/SearchControl.h"
 #include "engine/SearchInfo.h"
 #include "game/Game.h"
-#include "game/GrowArray.h"
 #include "pgn/PgnGame.h"
 #include "platform/OwnerName.h"
 
@@ -36,18 +35,11 @@ bool EndsInMate(const CByteString& text) {
 void NewGame() {
     CAppState& app = AppState();
     NoteGameChanged();
-    app.gamePosition->SetStartPosition();
     app.setupPosition->SetStartPosition();
-    app.currentNode = nullptr;
     app.game.reset(new CPgnGame);
     CGameNode* root = NewRoot();
     app.game->SetRoot(root);
-    app.currentNode = root;
-
-    app.lastMove = NoMove;
-    app.whiteTimeUsed = 0;
-    app.blackTimeUsed = 0;
-    app.plyCounter = 1;
+    app.cursor.Start(root, nullptr);
     app.perGame = CGameFields();
     app.hintRunning = false;
     app.dialogOpen = false;
@@ -94,8 +86,8 @@ void CompleteTags(bool withTime) {
                       local.tm_sec);
         game.SetTag("Time", time);
     }
-    if (game.GetResult().IsEmpty() && app.currentNode != nullptr &&
-        EndsInMate(app.currentNode->moveText)) {
+    if (game.GetResult().IsEmpty() && app.cursor.CurrentNode() != nullptr &&
+        EndsInMate(app.cursor.CurrentNode()->moveText)) {
         game.SetResult(whiteToMove ? "0-1" : "1-0");
     }
 }
@@ -113,35 +105,10 @@ void GoToNode(CGameNode* node) {
     // before (looking at another position or game) is not the next move's.
     app.perGame.userClockStart = 0;
 
-    // The clocks and the moves of the path, from node up to the root's child.
-    app.whiteTimeUsed = 0;
-    app.blackTimeUsed = 0;
-    CGrowArray<EngineMove> path;
-    for (CGameNode* n = node; n != nullptr && n->parent != nullptr; n = n->parent) {
-        if (n->move.piece & 8) {
-            app.blackTimeUsed += n->MoveTime();
-        } else {
-            app.whiteTimeUsed += n->MoveTime();
-        }
-        if (!path.Append(n->move)) break;
-    }
-
-    // Back to the start; a position without history ignores the extra take-backs.
-    for (CGameNode* n = app.currentNode; n != nullptr && n->parent != nullptr; n = n->parent) {
-        app.gamePosition->TakeBack();
-    }
-    app.plyCounter = 1;
-    for (std::int32_t i = path.Count() - 1; i >= 0; --i) {
-        app.gamePosition->MakeMove(path[i]);
-        ++app.plyCounter;
-    }
-
-    app.currentNode = node;
+    app.cursor.RewindTo(node);
     CControllerView& view = ControllerView();
-    const bool atRoot = node->parent == nullptr;
-    view.EnableBack(!atRoot);
-    app.lastMove = atRoot ? NoMove : node->move;
-    view.EnableForward(node->childCount > 0);
+    view.EnableBack(app.cursor.CanGoBack());
+    view.EnableForward(app.cursor.CanGoForward());
     app.perGame.markerFrom = 0xFF;
     app.perGame.markerTo = 0xFF;
     app.perGame.arrowMove = NoMove;
@@ -155,25 +122,16 @@ void InstallGame(CGame* newGame) {
         GlobalSearchInfo().Reset();
     }
     NoteGameChanged();
-    app.currentNode = nullptr;
     app.perGame.engineColour = -1;
     app.game.reset(newGame);
     CGame& game = *app.game;
     if (game.Root() == nullptr) game.SetRoot(NewRoot());
 
     const CByteString fen = game.GetTag("FEN");
-    CGameNode* node;
-    if (!fen.IsEmpty()) {
-        app.gamePosition->SetFromFen(fen.c_str());
-        node = game.Root();
-    } else {
-        app.gamePosition->SetStartPosition();
-        node = game.LastMainLineNode();
-    }
-    app.currentNode = node;
-    app.lastMove = node->parent != nullptr ? node->move : NoMove;
+    app.cursor.Start(game.Root(), fen.c_str());
+    // A set-up position is shown at its start, a game from the start at its end.
+    CGameNode* node = fen.IsEmpty() ? game.LastMainLineNode() : game.Root();
     app.perGame.showGameInfo = true;
     ClearSearchDisplay();
-    // The position was just set, so GoToNode's rewind has nothing to take back.
     GoToNode(node);
 }

@@ -129,24 +129,23 @@ void SendGameToEngine() {
     CSearchInfo& info = GlobalSearchInfo();
     info.SetPrincipalVariation("");
 
-    const CByteString fen = app.game->GetTag("FEN");
+    const CByteString& fen = app.cursor.StartFen();
     const char* start = fen.IsEmpty() ? StartPositionFen : fen.c_str();
     info.enginePosition.SetFromFen(start);
     engine->SetPosition(start);
 
     CGrowArray<CGameNode*> path;
-    for (CGameNode* n = app.currentNode; n != nullptr && n->parent != nullptr; n = n->parent) {
+    for (CGameNode* n = app.cursor.CurrentNode(); n != nullptr && n->parent != nullptr;
+         n = n->parent) {
         if (!path.Append(n)) break;
     }
-    app.plyCounter = 1;
     for (std::int32_t i = path.Count() - 1; i >= 0; --i) {
         char text[8];
         MoveToCoordinates(path[i]->move, text);
         engine->EnterMove(text);
         info.enginePosition.MakeMove(path[i]->move);
-        ++app.plyCounter;
     }
-    info.currentNodePly = app.currentNode->ply;
+    info.currentNodePly = app.cursor.CurrentNode()->ply;
 
     CEngineBook book(*engine);
     CMainMessages messages;
@@ -165,10 +164,10 @@ void StartSearch() {
     SendGameToEngine();
     CEngineLevel level(*engine);
     CLevelGameState game;
-    game.plyCounter = app.plyCounter;
+    game.plyCounter = app.cursor.PlyCounter();
     game.whiteToMove = app.gamePosition->sideToMove == 0;
-    game.whiteTimeUsed = app.whiteTimeUsed;
-    game.blackTimeUsed = app.blackTimeUsed;
+    game.whiteTimeUsed = app.cursor.WhiteTimeUsed();
+    game.blackTimeUsed = app.cursor.BlackTimeUsed();
     app.level.ApplyLevel(level, game);
     CSearchInfo& info = GlobalSearchInfo();
     const std::uint32_t now = TickCount();

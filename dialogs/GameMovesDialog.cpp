@@ -65,7 +65,7 @@ void FillText(CDialog& dialog) {
     options.variations = dialog.IsChecked(IdShowVariations);
     const CMovesText moves = MakeMovesText(options);
     dialog.SetText(IdMovesText, moves.text.c_str());
-    if (AppState().currentNode != nullptr)
+    if (AppState().cursor.CurrentNode() != nullptr)
         dialog.SetSelection(IdMovesText, moves.selectStart, moves.selectEnd);
     ScrollSelectionNearTop(dialog);
 }
@@ -109,7 +109,7 @@ void Close(CDialog& dialog, int code) {
         const std::uint32_t middle =
             (static_cast<std::uint32_t>(start) + static_cast<std::uint32_t>(end)) >> 1;
         CGameNode* node = NodeAt(middle);
-        if (node != nullptr && node != AppState().currentNode) {
+        if (node != nullptr && node != AppState().cursor.CurrentNode()) {
             GoToNode(node);
             if (CWindowBase* owner = static_cast<CWindowBase*>(dialog.UserData()))
                 owner->Invalidate(nullptr, false);

@@ -31,8 +31,8 @@ CMovesText MakeMovesText(const CMovesTextOptions& options) {
     game.SetOptions(MovesLineWidth, options.tags, options.variations, options.comments, false,
                     false);
     result.text = game.ToString();
-    if (app.currentNode != nullptr)
-        MoveSpan(*app.currentNode, result.selectStart, result.selectEnd);
+    if (app.cursor.CurrentNode() != nullptr)
+        MoveSpan(*app.cursor.CurrentNode(), result.selectStart, result.selectEnd);
     return result;
 }
 

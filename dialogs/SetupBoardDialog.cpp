@@ -235,10 +235,10 @@ void StartFromPosition(const CFen& after) {
     DiscardSearch();
     GlobalSearchInfo().Reset();
     NewGame();
-    // The same object, so that every view of it stays valid; reading a FEN empties its
-    // history.
-    app.gamePosition->SetFromFen(after.text);
+    // The same position object, so that every view of it stays valid; reading a FEN empties
+    // its history.
     app.game->SetTag("FEN", after.text);
+    app.cursor.Start(app.game->Root(), after.text);
     // The move number of the FEN plays no part: the first move is White's or Black's.
     app.game->Root()->ply = app.gamePosition->sideToMove == 0 ? -1 : 0;
     if (HasEngineThread() && EngineThread().HasEngine())

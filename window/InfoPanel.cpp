@@ -23,26 +23,26 @@ CByteString Format(const char* format, auto... values) {
 // Black's; the number counts full moves made.
 CByteString LastMoveText(const CAppState& app, const char* move) {
     const bool blackToMove = app.gamePosition->sideToMove != 0;
-    return Format(blackToMove ? "Last move %d. %s" : "Last move %d... %s", app.plyCounter / 2,
-                  move);
+    return Format(blackToMove ? "Last move %d. %s" : "Last move %d... %s",
+                  app.cursor.PlyCounter() / 2, move);
 }
 
 // The SAN of the last move with its check suffix, formed on the position before it.
 CByteString LastMoveSan(const CAppState& app) {
-    if (app.currentNode != nullptr && !app.currentNode->moveText.IsEmpty())
-        return app.currentNode->moveText;
+    if (app.cursor.CurrentNode() != nullptr && !app.cursor.CurrentNode()->moveText.IsEmpty())
+        return app.cursor.CurrentNode()->moveText;
     char text[16] = {};
-    MoveToCoordinates(app.lastMove, text);
+    MoveToCoordinates(app.cursor.LastMove(), text);
     return CByteString(text);
 }
 
 CClockValues CurrentClocks(const CAppState& app) {
     const CSearchInfo& info = GlobalSearchInfo();
     CLevelGameState game;
-    game.plyCounter = app.plyCounter;
+    game.plyCounter = app.cursor.PlyCounter();
     game.whiteToMove = app.gamePosition->sideToMove == 0;
-    game.whiteTimeUsed = app.whiteTimeUsed;
-    game.blackTimeUsed = app.blackTimeUsed;
+    game.whiteTimeUsed = app.cursor.WhiteTimeUsed();
+    game.blackTimeUsed = app.cursor.BlackTimeUsed();
     CRunningClock clock;
     clock.thinking = info.thinking;
     clock.searchStartTick = info.searchStartTick;
@@ -129,9 +129,9 @@ CPanelTexts PanelTexts() {
             const CByteString move = info.sanCurrentMove.Text();
             texts.line1 =
                 Format(blackToMove ? "Depth=%d   %d... %s(%d/%d)" : "Depth=%d   %d. %s(%d/%d)",
-                       info.depth.load(), (app.plyCounter + 1) / 2, move.c_str(),
+                       info.depth.load(), (app.cursor.PlyCounter() + 1) / 2, move.c_str(),
                        info.currentMoveIndex.load(), info.moveCount.load());
-        } else if (app.lastMove == NoMove) {
+        } else if (app.cursor.LastMove() == NoMove) {
             texts.line1 = " ";
         } else {
             texts.line1 = LastMoveText(app, LastMoveSan(app).c_str());
@@ -146,11 +146,11 @@ CPanelTexts PanelTexts() {
     } else {
         if (app.perGame.showGameInfo) {
             texts.line1 = LevelText(app.level);
-        } else if (app.lastMove == NoMove) {
+        } else if (app.cursor.LastMove() == NoMove) {
             texts.line1 = " ";
         } else {
             char move[16] = {};
-            MoveToCoordinates(app.lastMove, move);
+            MoveToCoordinates(app.cursor.LastMove(), move);
             texts.line1 = LastMoveText(app, move);
         }
         const CByteString white = app.game->GetWhite();

@@ -161,7 +161,7 @@ void CMainWindow::GoToPaneMove(int offset) {
     // them since.
     MakeMovesText(StoredMovesTextOptions());
     CGameNode* node = MoveAtTextOffset(static_cast<std::uint32_t>(offset));
-    if (node != nullptr && node != app.currentNode) {
+    if (node != nullptr && node != app.cursor.CurrentNode()) {
         GoToNode(node);
         InvalidateWindow(false);
     }
@@ -210,11 +210,13 @@ std::intptr_t CMainWindow::OnPaint(const Message& message) {
 std::intptr_t CMainWindow::OnCommand(const Message& message) {
     if (message.id == MovesPaneId) {
         GoToPaneMove(static_cast<int>(message.value));
+        CheckGameCursor();
         return 0;
     }
     const std::intptr_t result = DispatchCommand(*this, message.id, message.notification);
     // A dialog may have changed the game or the pane's options.
     GameChanged();
+    CheckGameCursor();
     return result;
 }
 
@@ -394,6 +396,7 @@ bool CMainWindow::EngineThinking() const {
 
 void CMainWindow::PlayUserMove(EngineMove move, bool animate) {
     ::PlayUserMove(move, animate);
+    CheckGameCursor();
 }
 
 void CMainWindow::SetDialogOpen(bool open) {

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "BoardFixture.h"
+#include "game/Game.h"
+#include "game/GameNode.h"
 
 namespace {
 
@@ -21,8 +23,7 @@ class BoardMarks : public BoardFixture {
         view->SetPromotionChooser([](std::uint8_t) { return std::uint8_t{WhiteQueen}; });
     }
     void Setup(const char* fen) {
-        position->SetFromFen(fen);
-        state->lastMove = NoMove;
+        state->cursor.Start(state->game->Root(), fen);
         Repaint();
     }
     std::uint8_t Marks(const char* square) { return view->ShownMarks(SquareFromText(square)); }
@@ -101,8 +102,9 @@ TEST_F(BoardMarks, KingInCheckAndLastMoveAreMarked) {
     // The king steps out of check: the mark goes, the move's two squares are marked.
     EngineMove move = position->FindMove(SquareFromText("e1"), SquareFromText("d2"), WhiteQueen);
     ASSERT_FALSE(move == NoMove);
-    position->MakeMove(move);
-    state->lastMove = move;
+    auto* node = new CGameNode(move, "Kd2", 0, "", 0, 0);
+    ASSERT_GE(state->game->Root()->AddChild(node), 0);
+    state->cursor.Enter(node);
     view->ShowMove(move, false, false, false);
     window->UpdateNow();
     window->UpdateNow();  // the marks that changed are painted by a second paint
@@ -112,8 +114,7 @@ TEST_F(BoardMarks, KingInCheckAndLastMoveAreMarked) {
     EXPECT_NE(PixelOf("d2", 1, 1), Background("d2", 1, 1));
     EXPECT_NE(PixelOf("e1", 1, 1), PixelOf("e8", 1, 1));
     // Taken back: the check returns, the last move is gone.
-    position->TakeBack();
-    state->lastMove = NoMove;
+    state->cursor.Leave();
     view->ShowTakeBack(move);
     window->UpdateNow();
     window->UpdateNow();

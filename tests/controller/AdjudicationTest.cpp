@@ -64,17 +64,17 @@ TEST_F(AdjudicationTest, EachEndShowsItsMessageCommentAndResult) {
             EXPECT_TRUE(view.dialogOpenDuringBox);
             EXPECT_FALSE(app->dialogOpen);
         }
-        EXPECT_STREQ(app->currentNode->comment.c_str(), c.comment);
+        EXPECT_STREQ(app->cursor.CurrentNode()->comment.c_str(), c.comment);
         EXPECT_STREQ(app->game->GetResult().c_str(), c.result);
     }
 }
 
 TEST_F(AdjudicationTest, InsideAVariationOnlyTheCommentIsSet) {
     PlayMoves({"f2f3", "e7e5", "g2g4", "a7a6"});
-    CGameNode* mate = AddChildNode(app->currentNode->parent, "d8h4");
+    CGameNode* mate = AddChildNode(app->cursor.CurrentNode()->parent, "d8h4");
     GoToNode(mate);
     EXPECT_EQ(AdjudicateGame(), 1);
-    EXPECT_STREQ(app->currentNode->comment.c_str(), "Black mates");
+    EXPECT_STREQ(app->cursor.CurrentNode()->comment.c_str(), "Black mates");
     EXPECT_STREQ(app->game->GetResult().c_str(), "*");
 }
 

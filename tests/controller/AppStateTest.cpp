@@ -31,12 +31,12 @@ TEST_F(AppStateTest, FirstStartHasDefaultOptionsLevelAndANewGame) {
     CGameNode* root = app->game->Root();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->childCount, 0);
-    EXPECT_EQ(app->currentNode, root);
+    EXPECT_EQ(app->cursor.CurrentNode(), root);
     EXPECT_STREQ(root->comment.c_str(), "");  // no opening comment
     EXPECT_EQ(root->ply, -1);
-    EXPECT_EQ(app->plyCounter, 1);
+    EXPECT_EQ(app->cursor.PlyCounter(), 1);
     EXPECT_TRUE(app->perGame.showGameInfo && app->autoReply);
-    EXPECT_TRUE(app->lastMove == NoMove);
+    EXPECT_TRUE(app->cursor.LastMove() == NoMove);
     EXPECT_EQ(app->perGame.markerFrom, 0xFF);
     EXPECT_EQ(Fen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
 }

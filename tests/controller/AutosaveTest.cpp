@@ -94,23 +94,23 @@ TEST_F(AutosaveTest, TheRingAppendsTwentyGamesThenOverwritesTheOldest) {
 
 TEST_F(AutosaveTest, MoveTimesAndCommentsSurviveARestart) {
     PlayMoves({"e2e4"}, 1500);
-    app->currentNode->SetComment("good move");
+    app->cursor.CurrentNode()->SetComment("good move");
     PlayMoves({"e7e5"}, 23000);
     Autosave();
     // In memory the game is as before.
-    EXPECT_STREQ(app->currentNode->parent->comment.c_str(), "good move");
-    EXPECT_EQ(app->currentNode->MoveTime(), 23000u);
+    EXPECT_STREQ(app->cursor.CurrentNode()->parent->comment.c_str(), "good move");
+    EXPECT_EQ(app->cursor.CurrentNode()->MoveTime(), 23000u);
     const std::string text = ReadText(AutosavePath().c_str());
     EXPECT_NE(text.find("{1500,good move}"), std::string::npos) << text;
     EXPECT_NE(text.find("{23000,}"), std::string::npos) << text;
     EXPECT_NE(text.find("[Time \""), std::string::npos);
 
     Restart();
-    EXPECT_EQ(app->whiteTimeUsed, 1500u);
-    EXPECT_EQ(app->blackTimeUsed, 23000u);
-    EXPECT_EQ(app->plyCounter, 3);
-    EXPECT_STREQ(app->currentNode->parent->comment.c_str(), "good move");
-    EXPECT_TRUE(app->currentNode->comment.IsEmpty());
+    EXPECT_EQ(app->cursor.WhiteTimeUsed(), 1500u);
+    EXPECT_EQ(app->cursor.BlackTimeUsed(), 23000u);
+    EXPECT_EQ(app->cursor.PlyCounter(), 3);
+    EXPECT_STREQ(app->cursor.CurrentNode()->parent->comment.c_str(), "good move");
+    EXPECT_TRUE(app->cursor.CurrentNode()->comment.IsEmpty());
     EXPECT_EQ(CheckInvariants(view), "");
 }
 
@@ -131,7 +131,7 @@ TEST_F(AutosaveTest, LongMoveTimesAndTheOpeningCommentSurviveRestarts) {
         EXPECT_EQ(e4->children[0]->MoveTime(), times[1]);
         EXPECT_TRUE(e4->comment.IsEmpty() && e4->children[0]->comment.IsEmpty());
         EXPECT_STREQ(app->game->Root()->comment.c_str(), "White to play");
-        EXPECT_EQ(app->whiteTimeUsed, times[0]);
+        EXPECT_EQ(app->cursor.WhiteTimeUsed(), times[0]);
     }
 }
 
@@ -176,13 +176,13 @@ TEST_F(AutosaveTest, AStoredIndexOutsideTheFileRestoresTheLastGame) {
 
 TEST_F(AutosaveTest, AMissingOrDamagedFileGivesACleanStartAndIsKept) {
     RestoreAutosave();  // no file
-    EXPECT_EQ(app->currentNode, app->game->Root());
+    EXPECT_EQ(app->cursor.CurrentNode(), app->game->Root());
 
     const std::string damaged = "\x01\x02garbage {unclosed [Event \"x\"\n1. e4 e5 2. Qx9 ((";
     WriteText(AutosavePath().c_str(), damaged);
     Restart();
     EXPECT_EQ(app->game->Root()->childCount, 0);
-    EXPECT_EQ(app->plyCounter, 1);
+    EXPECT_EQ(app->cursor.PlyCounter(), 1);
     EXPECT_EQ(ReadText(AutosavePath().c_str()), damaged);
 
     // The next autosave keeps the damaged file beside a new ring, and the game left is
@@ -194,8 +194,8 @@ TEST_F(AutosaveTest, AMissingOrDamagedFileGivesACleanStartAndIsKept) {
     EXPECT_EQ(EventsInFile().size(), 1u);
     EXPECT_EQ(StoredIndex(), 0);
     Restart();
-    EXPECT_STREQ(app->currentNode->moveText.c_str(), "d4");
-    EXPECT_EQ(app->whiteTimeUsed, 40u);
+    EXPECT_STREQ(app->cursor.CurrentNode()->moveText.c_str(), "d4");
+    EXPECT_EQ(app->cursor.WhiteTimeUsed(), 40u);
 }
 
 // A pipe or a link to a device in the ring's place neither blocks the start nor is read or
@@ -295,13 +295,13 @@ TEST_F(AutosaveTest, TheRestoredPositionIsTheOneShownWhenTheGameWasLeft) {
         c.go();
         Autosave();
         Restart();
-        EXPECT_EQ(app->plyCounter, c.ply) << c.shown;
-        EXPECT_STREQ(app->currentNode->moveText.c_str(), c.moveText) << c.shown;
+        EXPECT_EQ(app->cursor.PlyCounter(), c.ply) << c.shown;
+        EXPECT_STREQ(app->cursor.CurrentNode()->moveText.c_str(), c.moveText) << c.shown;
         nf3 = app->game->Root()->children[0]->children[0]->children[0];
         EXPECT_EQ(nf3->childCount, 2) << c.shown;
         EXPECT_EQ(CheckInvariants(view), "") << c.shown;
-        EXPECT_EQ(c.inVariation, app->currentNode->parent != nullptr &&
-                                     app->currentNode->parent == nf3->children[1])
+        EXPECT_EQ(c.inVariation, app->cursor.CurrentNode()->parent != nullptr &&
+                                     app->cursor.CurrentNode()->parent == nf3->children[1])
             << c.shown;
         if (nf3->childCount < 2) break;
         d6 = nf3->children[1];
@@ -309,7 +309,7 @@ TEST_F(AutosaveTest, TheRestoredPositionIsTheOneShownWhenTheGameWasLeft) {
     // A value that names no node of the game leaves the end of the main line.
     app->settings->SetInt(CurrentAutosaveNodeValue, 500);
     Restart();
-    EXPECT_STREQ(app->currentNode->moveText.c_str(), "Nc6");
+    EXPECT_STREQ(app->cursor.CurrentNode()->moveText.c_str(), "Nc6");
 }
 
 TEST_F(AutosaveTest, AMoveTakenBackWhileTheEngineThinksStaysTakenBack) {
@@ -326,8 +326,8 @@ TEST_F(AutosaveTest, AMoveTakenBackWhileTheEngineThinksStaysTakenBack) {
     Autosave();
     control.reset();
     Restart();
-    EXPECT_EQ(app->currentNode, app->game->Root());
-    EXPECT_EQ(app->plyCounter, 1);
+    EXPECT_EQ(app->cursor.CurrentNode(), app->game->Root());
+    EXPECT_EQ(app->cursor.PlyCounter(), 1);
     EXPECT_EQ(CheckInvariants(view), "");
 
     // Taken back while thinking, then a new game: the engine's move lands nowhere, and the
@@ -386,7 +386,7 @@ TEST_F(AutosaveTest, TheUserKeepsTheColourHePlayedAfterARestart) {
         Script("move", "e2e4");
         MoveNow();
         ASSERT_TRUE(RunUntilIdle());
-        ASSERT_EQ(app->plyCounter, 2);
+        ASSERT_EQ(app->cursor.PlyCounter(), 2);
         if (!blackToMove) {
             Script("delay", "100000");
             PlayUserMove(MoveOf("e7e5"), false);  // the engine thinks as White

@@ -39,7 +39,7 @@ TEST_F(ControllerTest, ReplayingAVariationPromotesItWithItsSubtreeAndTime) {
     EXPECT_EQ(ChildTexts(Root()), "d4 e4");
     EXPECT_EQ(Root()->children[0]->MoveTime(), 200u);
     EXPECT_EQ(ChildTexts(Root()->children[0]), "d5");
-    EXPECT_EQ(app->whiteTimeUsed, 200u);  // the clocks stay the sums of the stored times
+    EXPECT_EQ(app->cursor.WhiteTimeUsed(), 200u);  // the clocks stay the sums of the stored times
     EXPECT_TRUE(view.forwardEnabled);
 
     // A new move replaces the main continuation with its subtree; the variation stays.
@@ -53,11 +53,11 @@ TEST_F(ControllerTest, ReplayingAVariationPromotesItWithItsSubtreeAndTime) {
 TEST_F(ControllerTest, PlayMoveRecordsSanPlyTimeAndShowsTheMove) {
     PlayMoves({"e2e4", "f7f6", "d2d4", "g7g5"}, 10);
     PlayMove(MoveOf("d1h5"), 1500, true, true);
-    CGameNode* node = app->currentNode;
+    CGameNode* node = app->cursor.CurrentNode();
     EXPECT_STREQ(node->moveText.c_str(), "Qh5#");
     EXPECT_EQ(node->ply, 4);
-    EXPECT_EQ(app->whiteTimeUsed, 1520u);
-    EXPECT_EQ(app->blackTimeUsed, 20u);
+    EXPECT_EQ(app->cursor.WhiteTimeUsed(), 1520u);
+    EXPECT_EQ(app->cursor.BlackTimeUsed(), 20u);
     ASSERT_FALSE(view.shown.empty());
     const CFakeView::Shown& last = view.shown.back();
     EXPECT_TRUE(last.animate && last.markAsLast && last.playSound);
@@ -67,7 +67,7 @@ TEST_F(ControllerTest, PlayMoveRecordsSanPlyTimeAndShowsTheMove) {
 
 TEST_F(ControllerTest, ToolbarStatesFollowTheCurrentNode) {
     PlayMoves({"e2e4", "e7e5"});
-    GoToNode(app->currentNode->parent);
+    GoToNode(app->cursor.CurrentNode()->parent);
     view.backEnabled = false;
     view.forwardEnabled = false;
     app->options.boardFlipped = true;
@@ -84,13 +84,13 @@ TEST_F(ControllerTest, StepBackAndForwardAtTheEndsDoNothing) {
     PlayMoves({"e2e4"}, 300);
     app->perGame.showGameInfo = false;
     StepBack();
-    EXPECT_EQ(app->currentNode, Root());
+    EXPECT_EQ(app->cursor.CurrentNode(), Root());
     EXPECT_TRUE(app->perGame.showGameInfo);
     EXPECT_FALSE(view.backEnabled);
     EXPECT_TRUE(view.forwardEnabled);
-    EXPECT_EQ(app->whiteTimeUsed, 0u);
+    EXPECT_EQ(app->cursor.WhiteTimeUsed(), 0u);
     StepForward();
-    EXPECT_EQ(app->whiteTimeUsed, 300u);
+    EXPECT_EQ(app->cursor.WhiteTimeUsed(), 300u);
     EXPECT_FALSE(view.forwardEnabled);
     EXPECT_FALSE(view.shown.back().playSound);
     EXPECT_EQ(CheckInvariants(view), "");
@@ -113,12 +113,12 @@ TEST_F(ControllerTest, TwentyMoveStepsStopAtTheEnds) {
         SCOPED_TRACE(c.plies);
         NewGame();
         PlayMoves(KnightShuffle(c.plies), 7);
-        ASSERT_EQ(app->plyCounter, c.plies + 1);
+        ASSERT_EQ(app->cursor.PlyCounter(), c.plies + 1);
         StepBackMany();
-        EXPECT_EQ(app->plyCounter, c.plyAfterBack);
+        EXPECT_EQ(app->cursor.PlyCounter(), c.plyAfterBack);
         EXPECT_EQ(CheckInvariants(view), "");
         StepForwardMany();
-        EXPECT_EQ(app->plyCounter, std::min(c.plyAfterBack + 20, c.plies + 1));
+        EXPECT_EQ(app->cursor.PlyCounter(), std::min(c.plyAfterBack + 20, c.plies + 1));
         EXPECT_EQ(CheckInvariants(view), "");
     }
 }
@@ -129,8 +129,8 @@ TEST_F(ControllerTest, StepForwardManyFollowsTheMainLineOnly) {
     AddChildNode(AddChildNode(e4, "c7c5"), "b1c3");
     GoToNode(Root());
     StepForwardMany();
-    EXPECT_STREQ(app->currentNode->moveText.c_str(), "Nf3");
-    EXPECT_EQ(app->plyCounter, 4);
+    EXPECT_STREQ(app->cursor.CurrentNode()->moveText.c_str(), "Nf3");
+    EXPECT_EQ(app->cursor.PlyCounter(), 4);
     EXPECT_FALSE(view.forwardEnabled);
     EXPECT_EQ(CheckInvariants(view), "");
 }
@@ -152,14 +152,14 @@ TEST_F(ControllerTest, NewGameAsksAutosavesTheOldGameAndShowsTheLevel) {
     PlayMoves({"e2e4", "e7e5", "g1f3"}, 1000);
     view.answerOk = false;
     NewGameCommand();
-    EXPECT_EQ(app->plyCounter, 4);  // Cancel: nothing happens
+    EXPECT_EQ(app->cursor.PlyCounter(), 4);  // Cancel: nothing happens
     EXPECT_FALSE(app->dialogOpen);
 
     view.answerOk = true;
     NewGameCommand();
     EXPECT_EQ(view.messages.back(), NewGameQuestion);
     EXPECT_TRUE(view.dialogOpenDuringBox);
-    EXPECT_EQ(app->currentNode, Root());
+    EXPECT_EQ(app->cursor.CurrentNode(), Root());
     EXPECT_TRUE(app->perGame.showGameInfo);
     EXPECT_FALSE(view.backEnabled || view.forwardEnabled);
     EXPECT_TRUE(view.windowInvalidated.back());
@@ -171,12 +171,12 @@ TEST_F(ControllerTest, WithoutAutoanswerBothSidesMoveAndEachMoveIsChargedItsOwnT
     app->perGame.userClockStart = 0;
     PlayUserMove(MoveOf("e2e4"), true);
     PlayUserMove(MoveOf("e7e5"), true);
-    EXPECT_EQ(app->plyCounter, 3);
+    EXPECT_EQ(app->cursor.PlyCounter(), 3);
     EXPECT_NE(app->perGame.userClockStart, 0u);
     // Nothing tried to start a search (no "No engine loaded" message).
     EXPECT_TRUE(view.messages.empty());
     // The second move is charged from the first, not from before it: both tiny here.
-    EXPECT_LT(app->blackTimeUsed, 1000u);
+    EXPECT_LT(app->cursor.BlackTimeUsed(), 1000u);
     EXPECT_EQ(CheckInvariants(view), "");
 }
 
@@ -204,8 +204,8 @@ TEST_F(ControllerTest, AnInstalledOrVisitedPositionStartsTheUserWithAFreshClock)
         c.change();
         EXPECT_EQ(app->perGame.userClockStart, 0u);
         PlayUserMove(MoveOf("d2d4"), false);
-        EXPECT_LT(app->currentNode->MoveTime(), 10000u);
-        EXPECT_LT(app->whiteTimeUsed, 10000u);
+        EXPECT_LT(app->cursor.CurrentNode()->MoveTime(), 10000u);
+        EXPECT_LT(app->cursor.WhiteTimeUsed(), 10000u);
         EXPECT_EQ(CheckInvariants(view), "");
     }
 }
@@ -214,7 +214,7 @@ TEST_F(ControllerTest, WithoutAnEngineASearchRequestIsReported) {
     MoveNow();
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_EQ(view.messages[0], NoEngineMessage);
-    EXPECT_EQ(app->plyCounter, 1);
+    EXPECT_EQ(app->cursor.PlyCounter(), 1);
 }
 
 }  // namespace

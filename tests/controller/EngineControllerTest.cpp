@@ -47,7 +47,7 @@ TEST_F(EngineControllerTest, TheEngineAnswersEachUserMove) {
     PlayUserMove(MoveOf("e2e4"), true);
     ASSERT_TRUE(RunUntilIdle());
     EXPECT_EQ(MainLine(), "e4 e5");
-    EXPECT_TRUE(app->lastMove == app->currentNode->move);
+    EXPECT_TRUE(app->cursor.LastMove() == app->cursor.CurrentNode()->move);
     EXPECT_TRUE(view.shown.back().markAsLast && view.shown.back().animate);
     EXPECT_NE(app->perGame.userClockStart, 0u);
     EXPECT_EQ(CheckInvariants(view), "");
@@ -61,7 +61,7 @@ TEST_F(EngineControllerTest, TheEngineAnswersEachUserMove) {
         EXPECT_EQ(app->gamePosition->sideToMove, 0) << user;
         EXPECT_EQ(CheckInvariants(view), "");
     }
-    EXPECT_EQ(app->plyCounter, 9);
+    EXPECT_EQ(app->cursor.PlyCounter(), 9);
     EXPECT_EQ(EngineThread().SearchesDone(), 4u);
 }
 
@@ -144,7 +144,7 @@ TEST_F(EngineControllerTest, AResultThatArrivesAfterTheUserSteppedBackIsDropped)
     ASSERT_TRUE(WaitForState(CEngineThread::Delivering));
     StepBackMany();
     ASSERT_TRUE(RunUntilIdle());
-    EXPECT_EQ(app->plyCounter, 1);
+    EXPECT_EQ(app->cursor.PlyCounter(), 1);
     EXPECT_EQ(MainLine(), "e4 e5");
     EXPECT_EQ(CheckInvariants(view), "");
 
@@ -200,14 +200,14 @@ TEST_F(EngineControllerTest, TheEngineWaitsForTheAnimationAndOpenDialogs) {
         view.RunDueTasks();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_EQ(app->plyCounter, 2);
+    EXPECT_EQ(app->cursor.PlyCounter(), 2);
     app->dialogOpen = false;
     view.animating = true;
     for (int i = 0; i < 20; ++i) {
         view.RunDueTasks();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_EQ(app->plyCounter, 2);
+    EXPECT_EQ(app->cursor.PlyCounter(), 2);
     view.animating = false;
     ASSERT_TRUE(RunUntilIdle());
     EXPECT_EQ(MainLine(), "e4 e5");
@@ -292,11 +292,11 @@ TEST_F(EngineControllerTest, TakeBackMoveAndReplyLeavesTheUserToMove) {
     Script("move", "e7e5");
     PlayUserMove(MoveOf("e2e4"), false);
     ASSERT_TRUE(RunUntilIdle());
-    ASSERT_EQ(app->plyCounter, 3);
+    ASSERT_EQ(app->cursor.PlyCounter(), 3);
     TakeBackMoveAndReply();
-    EXPECT_EQ(app->plyCounter, 1);
+    EXPECT_EQ(app->cursor.PlyCounter(), 1);
     EXPECT_EQ(app->gamePosition->sideToMove, 0);
-    EXPECT_EQ(app->whiteTimeUsed + app->blackTimeUsed, 0u);
+    EXPECT_EQ(app->cursor.WhiteTimeUsed() + app->cursor.BlackTimeUsed(), 0u);
     EXPECT_EQ(CheckInvariants(view), "");
     // The moves stay in the tree: Forward steps onto them again.
     EXPECT_EQ(app->game->Root()->childCount, 1);
@@ -307,11 +307,11 @@ TEST_F(EngineControllerTest, TakeBackMoveAndReplyLeavesTheUserToMove) {
     ASSERT_TRUE(WaitForState(CEngineThread::Searching));
     TakeBackMoveAndReply();
     ASSERT_TRUE(RunUntilIdle());
-    EXPECT_EQ(app->plyCounter, 1);
+    EXPECT_EQ(app->cursor.PlyCounter(), 1);
     EXPECT_EQ(CheckInvariants(view), "");
     // At the start there is nothing to take back.
     TakeBackMoveAndReply();
-    EXPECT_EQ(app->plyCounter, 1);
+    EXPECT_EQ(app->cursor.PlyCounter(), 1);
 }
 
 TEST_F(EngineControllerTest, MateAndStalemateStopTheEngineDrawsDoNot) {
@@ -329,7 +329,7 @@ TEST_F(EngineControllerTest, MateAndStalemateStopTheEngineDrawsDoNot) {
     PlayUserMove(MoveOf("f6g8"), false);
     EXPECT_EQ(view.messages.back(), "Draw by threefold repetition");
     ASSERT_TRUE(RunUntilIdle());
-    EXPECT_EQ(app->plyCounter, 10);  // the engine answered all the same
+    EXPECT_EQ(app->cursor.PlyCounter(), 10);  // the engine answered all the same
     EXPECT_EQ(CheckInvariants(view), "");
 }
 
@@ -359,7 +359,7 @@ TEST_F(EngineControllerTest, WithoutAutoanswerOnlyMoveNowMakesTheEngineMove) {
     EXPECT_EQ(EngineThread().SearchesDone(), 0u);
     MoveNow();
     ASSERT_TRUE(RunUntilIdle());
-    EXPECT_EQ(app->plyCounter, 4);
+    EXPECT_EQ(app->cursor.PlyCounter(), 4);
     EXPECT_EQ(EngineThread().SearchesDone(), 1u);
 }
 
@@ -374,7 +374,7 @@ TEST_F(RealEngineTest, ZugwerkPlaysAShortGameAtOnePly) {
         PlayUserMove(m, true);
         ASSERT_TRUE(RunUntilIdle(30000));
         EXPECT_EQ(app->gamePosition->sideToMove, 0) << user;
-        EXPECT_TRUE(app->lastMove.piece & 8);
+        EXPECT_TRUE(app->cursor.LastMove().piece & 8);
         EXPECT_EQ(CheckInvariants(view), "");
     }
     // Stepping back while it thinks on a longer level plays nothing.
@@ -384,10 +384,10 @@ TEST_F(RealEngineTest, ZugwerkPlaysAShortGameAtOnePly) {
     while (!GlobalSearchInfo().thinking && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    const std::int32_t ply = app->plyCounter;
+    const std::int32_t ply = app->cursor.PlyCounter();
     StepBack();
     ASSERT_TRUE(RunUntilIdle());
-    EXPECT_EQ(app->plyCounter, ply - 1);
+    EXPECT_EQ(app->cursor.PlyCounter(), ply - 1);
     EXPECT_EQ(CheckInvariants(view), "");
 }
 

@@ -56,17 +56,17 @@ CGame* ThreeMoveGame(const char* fen = nullptr) {
 
 TEST_F(LifecycleTest, InstallGameShowsTheEndOfTheMainLineOrTheFenStart) {
     InstallGame(ThreeMoveGame());
-    EXPECT_STREQ(app->currentNode->moveText.c_str(), "Nf3");
+    EXPECT_STREQ(app->cursor.CurrentNode()->moveText.c_str(), "Nf3");
     EXPECT_EQ(Fen(), "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2");
-    EXPECT_EQ(app->whiteTimeUsed, 5000u);
-    EXPECT_EQ(app->blackTimeUsed, 2000u);
-    EXPECT_EQ(app->plyCounter, 4);
+    EXPECT_EQ(app->cursor.WhiteTimeUsed(), 5000u);
+    EXPECT_EQ(app->cursor.BlackTimeUsed(), 2000u);
+    EXPECT_EQ(app->cursor.PlyCounter(), 4);
     EXPECT_TRUE(app->perGame.showGameInfo);
     EXPECT_EQ(CheckInvariants(view), "");
 
     const char* fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
     InstallGame(ThreeMoveGame(fen));
-    EXPECT_EQ(app->currentNode, app->game->Root());
+    EXPECT_EQ(app->cursor.CurrentNode(), app->game->Root());
     EXPECT_EQ(Fen(), fen);
     EXPECT_FALSE(view.backEnabled);
     EXPECT_TRUE(view.forwardEnabled);
@@ -80,22 +80,22 @@ TEST_F(LifecycleTest, GoToNodeRebuildsPositionClocksAndMarkers) {
     InstallGame(ThreeMoveGame());
     CGameNode* root = app->game->Root();
     app->perGame.markerFrom = 0x14;
-    app->perGame.arrowMove = app->lastMove;
+    app->perGame.arrowMove = app->cursor.LastMove();
     GoToNode(root);
-    EXPECT_EQ(app->whiteTimeUsed + app->blackTimeUsed, 0u);
-    EXPECT_EQ(app->plyCounter, 1);
-    EXPECT_TRUE(app->lastMove == NoMove);
+    EXPECT_EQ(app->cursor.WhiteTimeUsed() + app->cursor.BlackTimeUsed(), 0u);
+    EXPECT_EQ(app->cursor.PlyCounter(), 1);
+    EXPECT_TRUE(app->cursor.LastMove() == NoMove);
     EXPECT_EQ(app->perGame.markerFrom, 0xFF);
     EXPECT_TRUE(app->perGame.arrowMove == NoMove);
     EXPECT_EQ(CheckInvariants(view), "");
 
     GoToNode(root->children[1]);  // the variation 1. d4
-    EXPECT_EQ(app->whiteTimeUsed, 5u);
-    EXPECT_EQ(app->plyCounter, 2);
+    EXPECT_EQ(app->cursor.WhiteTimeUsed(), 5u);
+    EXPECT_EQ(app->cursor.PlyCounter(), 2);
     EXPECT_EQ(CheckInvariants(view), "");
     GoToNode(root->children[0]->children[0]->children[0]);
-    EXPECT_EQ(app->plyCounter, 4);
-    EXPECT_EQ(app->whiteTimeUsed, 5000u);
+    EXPECT_EQ(app->cursor.PlyCounter(), 4);
+    EXPECT_EQ(app->cursor.WhiteTimeUsed(), 5000u);
     EXPECT_EQ(CheckInvariants(view), "");
 }
 

@@ -87,7 +87,7 @@ TEST_F(GameMovesTest, BoxesChooseWhatTheTextHoldsAndAreStoredWhenToggled) {
 
 TEST_F(GameMovesTest, ATapSelectsTheMoveAndClosingMakesItCurrent) {
     InstallPgn(Sample);
-    const CGameNode* last = app->currentNode;
+    const CGameNode* last = app->cursor.CurrentNode();
     Then([&](CDialog& dialog) {
         EXPECT_EQ(Selected(dialog), "3. Bb5");
         EXPECT_TRUE(dialog.HasTimer(101));
@@ -115,9 +115,9 @@ TEST_F(GameMovesTest, ATapSelectsTheMoveAndClosingMakesItCurrent) {
         Command(dialog, CommandOk);
     });
     GameMovesCommand(*window);
-    ASSERT_NE(app->currentNode, last);
-    EXPECT_EQ(app->currentNode->moveText, "e5");
-    EXPECT_EQ(app->plyCounter, 3);
+    ASSERT_NE(app->cursor.CurrentNode(), last);
+    EXPECT_EQ(app->cursor.CurrentNode()->moveText, "e5");
+    EXPECT_EQ(app->cursor.PlyCounter(), 3);
     EXPECT_EQ(Fen(*app->gamePosition),
               "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2");
     EXPECT_EQ(window->UpdateRect(), window->ClientRect());
@@ -125,7 +125,7 @@ TEST_F(GameMovesTest, ATapSelectsTheMoveAndClosingMakesItCurrent) {
 
 TEST_F(GameMovesTest, CancelActsLikeDoneAndTheCurrentMoveChangesNothing) {
     InstallPgn(Sample);
-    const CGameNode* last = app->currentNode;
+    const CGameNode* last = app->cursor.CurrentNode();
     Then([&](CDialog& dialog) {
         TapAt(dialog, OffsetOf("Nf3", 1));
         Command(dialog, CommandCancel);
@@ -136,13 +136,13 @@ TEST_F(GameMovesTest, CancelActsLikeDoneAndTheCurrentMoveChangesNothing) {
         Command(dialog, CommandCancel);
     });
     GameMovesCommand(*window);
-    EXPECT_EQ(app->currentNode->moveText, "Nf3");
-    EXPECT_EQ(app->currentNode->ply, 2);
+    EXPECT_EQ(app->cursor.CurrentNode()->moveText, "Nf3");
+    EXPECT_EQ(app->cursor.CurrentNode()->ply, 2);
     GoToNode(const_cast<CGameNode*>(last));
     view.back.clear();
     window->Validate();
     GameMovesCommand(*window);
-    EXPECT_EQ(app->currentNode, last);
+    EXPECT_EQ(app->cursor.CurrentNode(), last);
     EXPECT_TRUE(view.back.empty());  // GoToNode was not called
     EXPECT_TRUE(window->UpdateRect().IsEmpty());
 }
@@ -158,7 +158,7 @@ TEST_F(GameMovesTest, TheTimerSnapsADraggedSelectionToTheMoveUnderItsEnd) {
         Command(dialog, CommandOk);
     });
     GameMovesCommand(*window);
-    EXPECT_EQ(app->currentNode->moveText, "Nc6");
+    EXPECT_EQ(app->cursor.CurrentNode()->moveText, "Nc6");
 }
 
 // With the root current and the variations hidden, the empty selection at the start names
@@ -177,7 +177,7 @@ TEST_F(GameMovesTest, ClosingAtTheStartStaysAtTheStart) {
         Command(dialog, CommandOk);
     });
     GameMovesCommand(*window);
-    EXPECT_EQ(app->currentNode, app->game->Root());
+    EXPECT_EQ(app->cursor.CurrentNode(), app->game->Root());
 }
 
 TEST_F(GameMovesTest, ALongGameShowsTheCurrentMoveNearTheTop) {
@@ -205,7 +205,7 @@ TEST_F(GameMovesTest, ALongGameShowsTheCurrentMoveNearTheTop) {
         Command(dialog, CommandOk);
     });
     GameMovesCommand(*window);
-    EXPECT_EQ(app->currentNode, node);
+    EXPECT_EQ(app->cursor.CurrentNode(), node);
 }
 
 }  // namespace

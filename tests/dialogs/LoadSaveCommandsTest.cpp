@@ -120,11 +120,11 @@ TEST_F(LoadSaveTest, LoadsRealFilesAtTheirStartOrTheEndOfTheirMainLine) {
         EXPECT_EQ(std::string(game.GetWhite().c_str()), file.white);
         EXPECT_NE(MainLine(game), "");
         if (file.startsFromFen) {
-            EXPECT_EQ(app->currentNode, game.Root());
+            EXPECT_EQ(app->cursor.CurrentNode(), game.Root());
             EXPECT_EQ(Fen(*app->gamePosition), std::string(game.GetTag("FEN").c_str()));
         } else {
-            EXPECT_EQ(app->currentNode, game.LastMainLineNode());
-            EXPECT_GT(app->plyCounter, 1);
+            EXPECT_EQ(app->cursor.CurrentNode(), game.LastMainLineNode());
+            EXPECT_GT(app->cursor.PlyCounter(), 1);
         }
         EXPECT_EQ(window->UpdateRect(), window->ClientRect());
         window->Validate();
@@ -303,8 +303,8 @@ TEST_F(LoadSaveTest, RoundTripKeepsTheWholeGame) {
     ASSERT_EQ(e4->childCount, 2);
     EXPECT_EQ(e4->children[1]->comment, "Sicilian");
     EXPECT_EQ(e4->children[0]->children[0]->comment, "plan: 3,5 pawns");
-    EXPECT_EQ(app->whiteTimeUsed, 1505u);
-    EXPECT_EQ(app->blackTimeUsed, 23000u);
+    EXPECT_EQ(app->cursor.WhiteTimeUsed(), 1505u);
+    EXPECT_EQ(app->cursor.BlackTimeUsed(), 23000u);
 
     Play({"Bb5", "a6"});
     const std::string board = Fen(*app->gamePosition);
@@ -323,7 +323,7 @@ TEST_F(LoadSaveTest, RoundTripKeepsTheWholeGame) {
     EXPECT_EQ(again.Root()->children[0]->children[1]->moveText, "c5");
     EXPECT_EQ(again.Root()->children[0]->comment, "King's pawn");
     EXPECT_EQ(Fen(*app->gamePosition), board);
-    EXPECT_EQ(app->currentNode, again.LastMainLineNode());
+    EXPECT_EQ(app->cursor.CurrentNode(), again.LastMainLineNode());
     EXPECT_EQ(MovesText(), moves);
     EXPECT_EQ(moves.find("1500"), std::string::npos);
     EXPECT_TRUE(messages.empty());

@@ -188,7 +188,7 @@ TEST_F(SetupBoardTest, AnEnPassantFileNeedsThePawnThatJustMoved) {
     EXPECT_EQ(app->game->GetTag("FEN"), "4k3/8/8/3Pp3/8/8/8/4K3 w - e6 0 1");
     EXPECT_EQ(app->gamePosition->enPassant, SquareFromText("e6"));
     EXPECT_EQ(app->game->Root()->ply, -1);
-    EXPECT_EQ(app->currentNode, app->game->Root());
+    EXPECT_EQ(app->cursor.CurrentNode(), app->game->Root());
     EXPECT_EQ(app->gamePosition->historyCount, 0u);
     EXPECT_EQ(view.back, std::vector<bool>{false});
     EXPECT_EQ(view.forward, std::vector<bool>{false});
@@ -210,7 +210,7 @@ TEST_F(SetupBoardTest, BlackToMoveStartsAGameWhoseFirstMoveIsBlacks) {
     EXPECT_EQ(app->game->GetTag("FEN"), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1");
     EXPECT_EQ(app->game->Root()->ply, 0);
     Play({"e5"});
-    EXPECT_EQ(app->currentNode->ply, 1);
+    EXPECT_EQ(app->cursor.CurrentNode()->ply, 1);
     app->game->SetOptions(75, false, true, true, true, false);
     EXPECT_EQ(app->game->ToString(), "1.. e5 *\r\n\r\n");
 }

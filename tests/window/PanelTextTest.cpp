@@ -108,7 +108,7 @@ TEST_F(PanelLines, SearchPanelShowsTheDepthLineAndTheScore) {
 
     CSearchInfo& info = GlobalSearchInfo();
     info.enginePosition.SetStartPosition();
-    info.enginePosition.MakeMove(app.lastMove);
+    info.enginePosition.MakeMove(app.cursor.LastMove());
     info.OnDepth(5, 9);
     info.OnCurrentMove("g8f6", 3, 20);
     info.OnPrincipalVariation("g8f6 e4e5 f6d5 d2d4 d7d6 g1f3 c8g4 f1e2 e7e6 e1g1", -25);

@@ -77,7 +77,7 @@ TEST_F(Program, StartsInOrderAndStopsThroughExit) {
     // Exit autosaved the game, and the next start installs it again.
     EXPECT_NE(ReadText(AutosaveFile()).find("1. e4"), std::string::npos);
     ASSERT_TRUE(Initialise(CByteString()));
-    EXPECT_EQ(AppState().plyCounter, 3);
+    EXPECT_EQ(AppState().cursor.PlyCounter(), 3);
     EXPECT_EQ(AppState().gamePosition->sideToMove, 0);
 }
 
@@ -108,11 +108,11 @@ TEST_F(Program, ASecondStartHandsItsGameAndBookToTheFirst) {
                              CSingleInstance second;
                              refused = !second.Claim(ProgramClassName, line.c_str());
                              PumpMessages(300);
-                             waitedForDialog = AppState().plyCounter == 2;
+                             waitedForDialog = AppState().cursor.PlyCounter() == 2;
                              AppState().dialogOpen = false;
                              loaded = PumpUntil([] {
                                  return AppState().game->GetWhite() == "Anna" &&
-                                        AppState().plyCounter == 4;
+                                        AppState().cursor.PlyCounter() == 4;
                              });
                              AppState().settings->GetString(BookFileNameValue, stored);
                          }),
@@ -175,8 +175,8 @@ TEST_F(Program, DamagedAutosaveAndSettingsGiveACleanStart) {
     CModalAnswerer answerer;
     EXPECT_EQ(RunProgram(CByteString(),
                          [this] {
-                             EXPECT_EQ(AppState().plyCounter, 1);
-                             EXPECT_EQ(AppState().currentNode, AppState().game->Root());
+                             EXPECT_EQ(AppState().cursor.PlyCounter(), 1);
+                             EXPECT_EQ(AppState().cursor.CurrentNode(), AppState().game->Root());
                          }),
               0);
     EXPECT_TRUE(answerer.seen.empty());
@@ -196,9 +196,9 @@ TEST_F(Program, APgnOnTheCommandLineBecomesTheCurrentGame) {
     std::uint64_t whiteTime = 0;
     EXPECT_EQ(RunProgram(line,
                          [&] {
-                             ply = AppState().plyCounter;
+                             ply = AppState().cursor.PlyCounter();
                              white = AppState().game->GetWhite().c_str();
-                             whiteTime = AppState().whiteTimeUsed;
+                             whiteTime = AppState().cursor.WhiteTimeUsed();
                          }),
               0);
     EXPECT_EQ(ply, 4);
@@ -214,7 +214,7 @@ TEST_F(Program, APgnOnTheCommandLineBecomesTheCurrentGame) {
     CByteString stored;
     EXPECT_EQ(RunProgram(line,
                          [&] {
-                             ply = AppState().plyCounter;
+                             ply = AppState().cursor.PlyCounter();
                              AppState().settings->GetString(BookFileNameValue, stored);
                          }),
               0);
@@ -351,7 +351,7 @@ TEST_F(Program, EachStartShowsTheGameAsItWasLeft) {
     bool thought = false;
     restart([&] {
         line2 = PanelTexts().line2.c_str();
-        ply = AppState().plyCounter;
+        ply = AppState().cursor.PlyCounter();
         // Black's move, then Back while the engine thinks about White's answer.
         EngineThread().Entries()->SetParameter("delay", "100000");
         AppState().options.autoAnswer = true;
@@ -365,7 +365,7 @@ TEST_F(Program, EachStartShowsTheGameAsItWasLeft) {
     for (int i = 0; i < 3; ++i) {
         restart([&] {
             line2 = PanelTexts().line2.c_str();
-            ply = AppState().plyCounter;
+            ply = AppState().cursor.PlyCounter();
         });
         ASSERT_EQ(ply, 4) << i;
         EXPECT_EQ(line2, players);

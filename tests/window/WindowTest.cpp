@@ -85,7 +85,7 @@ TEST_F(MainWindowTest, MenusToolbarAndAcceleratorsAreTheTables) {
 
 TEST_F(MainWindowTest, MoveCommandsAndKeysStepThroughTheGame) {
     PlayThirtyMoves();
-    ASSERT_EQ(AppState().plyCounter, 31);
+    ASSERT_EQ(AppState().cursor.PlyCounter(), 31);
     QMainWindow* frame = Frame();
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
@@ -121,7 +121,7 @@ TEST_F(MainWindowTest, MoveCommandsAndKeysStepThroughTheGame) {
         } else {
             QTest::keyClick(frame, step.key);
         }
-        EXPECT_EQ(AppState().plyCounter, step.ply) << step.command << " " << step.key;
+        EXPECT_EQ(AppState().cursor.PlyCounter(), step.ply) << step.command << " " << step.key;
     }
     EXPECT_TRUE(Window().IsButtonEnabled(CommandBack));
     EXPECT_FALSE(Window().IsButtonEnabled(CommandForward));
@@ -129,13 +129,13 @@ TEST_F(MainWindowTest, MoveCommandsAndKeysStepThroughTheGame) {
     // Ctrl+Z takes back a move and its reply; the moves stay in the tree to step forward.
     ASSERT_TRUE(PumpUntil([] { return !MainWindow()->IsAnimationRunning(); }));
     QTest::keyClick(frame, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(AppState().plyCounter, 29);
+    EXPECT_EQ(AppState().cursor.PlyCounter(), 29);
     EXPECT_EQ(AppState().gamePosition->sideToMove, 0);
     EXPECT_TRUE(Window().IsButtonEnabled(CommandForward));
     SendCommand(CommandTakeBackPair);
-    EXPECT_EQ(AppState().plyCounter, 27);
+    EXPECT_EQ(AppState().cursor.PlyCounter(), 27);
     QTest::keyClick(frame, Qt::Key_End);
-    EXPECT_EQ(AppState().plyCounter, 31);
+    EXPECT_EQ(AppState().cursor.PlyCounter(), 31);
 
     ASSERT_TRUE(PumpUntil([] { return !MainWindow()->IsAnimationRunning(); }));
     SendCommand(CommandFlipBoard);
@@ -152,11 +152,11 @@ TEST_F(MainWindowTest, NewGameAsksFirstAndAutosavesTheOldGame) {
         SendCommand(CommandNewGame);
         ASSERT_EQ(answerer.seen.size(), 1u);
         EXPECT_EQ(answerer.seen[0], "Do you really want a new game ?");
-        EXPECT_EQ(AppState().plyCounter, 4);
+        EXPECT_EQ(AppState().cursor.PlyCounter(), 4);
     }
     CModalAnswerer answerer(true);
     SendCommand(CommandNewGame);
-    EXPECT_EQ(AppState().plyCounter, 1);
+    EXPECT_EQ(AppState().cursor.PlyCounter(), 1);
     EXPECT_NE(ReadText(AutosavePath().c_str()).find("2. Nf3"), std::string::npos);
     EXPECT_EQ(PanelTexts().line1, "Level Novice");
 }
@@ -165,13 +165,13 @@ TEST_F(MainWindowTest, ATappedMoveIsAnsweredByTheEngine) {
     bool painted = false;
     MainWindow()->SetPaintObserver([&] { painted = true; });
     TapMove("e2e4");
-    EXPECT_EQ(AppState().plyCounter, 2);
-    ASSERT_TRUE(PumpUntil([] { return AppState().plyCounter == 3 && !EngineBusy(); }));
-    EXPECT_EQ(AppState().lastMove.piece & 8, 8);  // Black answered
+    EXPECT_EQ(AppState().cursor.PlyCounter(), 2);
+    ASSERT_TRUE(PumpUntil([] { return AppState().cursor.PlyCounter() == 3 && !EngineBusy(); }));
+    EXPECT_EQ(AppState().cursor.LastMove().piece & 8, 8);  // Black answered
     ASSERT_TRUE(PumpUntil([&] { return painted && !MainWindow()->IsAnimationRunning(); }));
     PumpMessages(50);
     EXPECT_EQ(PanelTexts().line1.c_str(),
-              std::string("Last move 1... ") + AppState().currentNode->moveText.c_str());
+              std::string("Last move 1... ") + AppState().cursor.CurrentNode()->moveText.c_str());
     // The panel drew something dark on its white ground.
     CDeviceContext screen = Window().DeviceContext();
     const Rect panel = AppState().panelRect;
@@ -186,7 +186,7 @@ TEST_F(MainWindowTest, ATappedMoveIsAnsweredByTheEngine) {
 
     // Move now plays the move of the side to move.
     SendCommand(CommandMoveNow);
-    ASSERT_TRUE(PumpUntil([] { return AppState().plyCounter == 4 && !EngineBusy(); }));
+    ASSERT_TRUE(PumpUntil([] { return AppState().cursor.PlyCounter() == 4 && !EngineBusy(); }));
 }
 
 std::vector<std::pair<int, bool>> closing;
@@ -261,11 +261,11 @@ TEST_F(MainWindowTest, HintShowsAMoveWithoutPlayingIt) {
     // The command returns at once; the search runs on the engine thread.
     EXPECT_TRUE(AppState().hintRunning);
     ASSERT_TRUE(PumpUntil([] { return !AppState().hintRunning; }));
-    EXPECT_EQ(AppState().plyCounter, 1);
+    EXPECT_EQ(AppState().cursor.PlyCounter(), 1);
     // The hint glides there and back.
     EXPECT_TRUE(MainWindow()->IsAnimationRunning());
     ASSERT_TRUE(PumpUntil([] { return !MainWindow()->IsAnimationRunning(); }));
-    EXPECT_EQ(AppState().plyCounter, 1);
+    EXPECT_EQ(AppState().cursor.PlyCounter(), 1);
 }
 
 TEST_F(MainWindowTest, TheWindowPaintsAndTakesCancelWhileTheHintIsSearched) {
@@ -292,7 +292,7 @@ TEST_F(MainWindowTest, TheWindowPaintsAndTakesCancelWhileTheHintIsSearched) {
     PumpMessages(50);
     EXPECT_FALSE(MainWindow()->IsAnimationRunning());
     EXPECT_TRUE(answerer.seen.empty());
-    EXPECT_EQ(AppState().plyCounter, 1);
+    EXPECT_EQ(AppState().cursor.PlyCounter(), 1);
     EXPECT_NE(PanelTexts().line1, HintSearchingText);
     EngineThread().Entries()->SetParameter("delay", "0");
 }
@@ -308,34 +308,34 @@ TEST_F(MainWindowTest, TypedMovesPlayThroughTheBoardAndSayWhatIsWrong) {
     QTest::keyClick(frame, Qt::Key_Backspace);
     EXPECT_EQ(PanelTexts().line1, "Move: Nf3");
     QTest::keyClick(frame, Qt::Key_Return);
-    EXPECT_EQ(AppState().plyCounter, 2);
-    EXPECT_EQ(AppState().currentNode->moveText, "Nf3");
+    EXPECT_EQ(AppState().cursor.PlyCounter(), 2);
+    EXPECT_EQ(AppState().cursor.CurrentNode()->moveText, "Nf3");
     ASSERT_TRUE(PumpUntil([] { return !MainWindow()->IsAnimationRunning(); }));
 
     // An illegal text plays nothing and says so; so does an ambiguous one.
     QTest::keyClicks(frame, "e4");
     QTest::keyClick(frame, Qt::Key_Return);
-    EXPECT_EQ(AppState().plyCounter, 2);
+    EXPECT_EQ(AppState().cursor.PlyCounter(), 2);
     EXPECT_EQ(PanelTexts().line1, "Illegal move: e4");
     QTest::keyClicks(frame, "d7d5");
     QTest::keyClick(frame, Qt::Key_Return);
     ASSERT_TRUE(PumpUntil([] { return !MainWindow()->IsAnimationRunning(); }));
-    EXPECT_EQ(AppState().plyCounter, 3);
+    EXPECT_EQ(AppState().cursor.PlyCounter(), 3);
     for (const char* move : {"d4", "Nc6"}) {
         QTest::keyClicks(frame, move);
         QTest::keyClick(frame, Qt::Key_Return);
         ASSERT_TRUE(PumpUntil([] { return !MainWindow()->IsAnimationRunning(); }));
     }
     // With the d-pawn gone, both knights reach d2.
-    ASSERT_EQ(AppState().plyCounter, 5);
+    ASSERT_EQ(AppState().cursor.PlyCounter(), 5);
     QTest::keyClicks(frame, "Nd2");
     QTest::keyClick(frame, Qt::Key_Return);
-    EXPECT_EQ(AppState().plyCounter, 5);
+    EXPECT_EQ(AppState().cursor.PlyCounter(), 5);
     EXPECT_EQ(PanelTexts().line1, "Ambiguous move: Nd2");
     QTest::keyClicks(frame, "Nfd2");
     QTest::keyClick(frame, Qt::Key_Return);
-    EXPECT_EQ(AppState().plyCounter, 6);
-    EXPECT_EQ(AppState().currentNode->moveText, "Nfd2");
+    EXPECT_EQ(AppState().cursor.PlyCounter(), 6);
+    EXPECT_EQ(AppState().cursor.CurrentNode()->moveText, "Nfd2");
 
     // Escape drops what is typed; Enter with nothing typed is Move now.
     QTest::keyClicks(frame, "Qd");
@@ -343,7 +343,7 @@ TEST_F(MainWindowTest, TypedMovesPlayThroughTheBoardAndSayWhatIsWrong) {
     EXPECT_NE(PanelTexts().line1.c_str(), std::string("Move: Qd"));
     ASSERT_TRUE(PumpUntil([] { return !MainWindow()->IsAnimationRunning(); }));
     QTest::keyClick(frame, Qt::Key_Return);
-    ASSERT_TRUE(PumpUntil([] { return AppState().plyCounter == 7 && !EngineBusy(); }));
+    ASSERT_TRUE(PumpUntil([] { return AppState().cursor.PlyCounter() == 7 && !EngineBusy(); }));
 }
 
 // The moves pane beside the board, in a window wide enough for it.
@@ -395,7 +395,7 @@ TEST_F(MovesPaneTest, FollowsEveryMoveStepAndTakeBackAndAClickGoesToTheMove) {
     EXPECT_EQ(pane->toPlainText().toStdString().find("Nf3"), std::string::npos);
     // A click on a move goes there, as the Game moves dialog does.
     Click("e4");
-    ASSERT_TRUE(PumpUntil([] { return AppState().plyCounter == 2; }));
+    ASSERT_TRUE(PumpUntil([] { return AppState().cursor.PlyCounter() == 2; }));
     EXPECT_TRUE(Marks("e4")) << Marked();
     EXPECT_EQ(Title(), "Pawnwise light - Black to move");
     EXPECT_TRUE(Window().IsButtonEnabled(CommandForward));
@@ -404,7 +404,7 @@ TEST_F(MovesPaneTest, FollowsEveryMoveStepAndTakeBackAndAClickGoesToTheMove) {
 TEST_F(MovesPaneTest, ShowsCommentsAndTagsAsTheDialogsOptionsSay) {
     AppState().options.autoAnswer = false;
     PlayMoves({"e2e4", "c7c5"});
-    AppState().currentNode->comment = "Sicilian";
+    AppState().cursor.CurrentNode()->comment = "Sicilian";
     for (bool on : {true, false}) {
         AppState().settings->SetInt(GameCommentsValue, on ? 1 : 0);
         AppState().settings->SetInt(GameTagsValue, on ? 1 : 0);
