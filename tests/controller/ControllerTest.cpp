@@ -218,3 +218,44 @@ TEST_F(ControllerTest, WithoutAnEngineASearchRequestIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControllerTest, AnEngineMoveIsPlayedOnlyForTheSideToMove) {
+    PlayMoves({"e2e4"});
+    CSearchInfo& info = GlobalSearchInfo();
+    // A line found for White at the start, while Black is to move in the game: its knight
+    // move is legal where it was searched and must not be made here.
+    info.enginePosition.SetStartPosition();
+    info.SetPrincipalVariation("g1f3");
+    PlayEngineMove();
+    EXPECT_EQ(app->cursor.PlyCounter(), 2);
+    EXPECT_EQ(Root()->children[0]->childCount, 0);
+    EXPECT_EQ(CheckInvariants(view), "");
+
+    // The same kind of line for Black is played.
+    info.enginePosition.MakeMove(info.enginePosition.SanToMove("e4"));
+    info.SetPrincipalVariation("g8f6");
+    PlayEngineMove();
+    EXPECT_EQ(app->cursor.PlyCounter(), 3);
+    EXPECT_STREQ(app->cursor.CurrentNode()->moveText.c_str(), "Nf6");
+    EXPECT_EQ(CheckInvariants(view), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControllerTest, ABrokenCursorStopsADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check runs in debug builds only";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    PlayMoves({"e2e4"});
+    CheckGameCursor();                            // all agrees: nothing happens
+    app->gamePosition->MakeMove(MoveOf("e7e5"));  // behind the cursor's back
+    EXPECT_DEATH(CheckGameCursor(), "position differs from the replay of the path");
+#endif
+}
+
+}  // namespace

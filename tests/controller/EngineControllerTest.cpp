@@ -155,6 +155,20 @@ TEST_F(EngineControllerTest, AResultThatArrivesAfterTheUserSteppedBackIsDropped)
     EXPECT_EQ(MainLine(), "d4 e6");
 }
 
+TEST_F(EngineControllerTest, AResultForAGameThatChangedMeanwhileIsDropped) {
+    PlayMoves({"e2e4", "e7e5"});
+    Script("move", "g1f3");
+    MoveNow();
+    // The search has ended and its move waits for the main thread when the game moves on
+    // without a word to the search: g1f3 is still legal, White is to move again, and only
+    // the game's ticket tells that the move was found for another position.
+    ASSERT_TRUE(WaitForState(CEngineThread::Delivering));
+    PlayMoves({"d2d4", "d7d5"});
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(MainLine(), "e4 e5 d4 d5");
+    EXPECT_EQ(CheckInvariants(view), "");
+}
+
 TEST_F(EngineControllerTest, AUserMoveWhileTheEngineIsBusyIsAnsweredByANewSearch) {
     Script("move", "e7e5");  // not legal for White: the engine plays its first legal move
     MoveNow();
