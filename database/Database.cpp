@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "base/FileReplace.h"
 
@@ -35,52 +34,52 @@ const char* const ErrorTexts[] = {
     "Not a regular file %s",
 };
 
-// Counts the digit characters of text up by one, as a decimal counter whose last digit
-// runs fastest; other characters are left alone. False when the counter overflows.
-bool CountUp(CByteString& text) {
-    for (std::int64_t i = static_cast<std::int64_t>(text.length) - 1; i >= 0; --i) {
-        char& c = text.data[i];
-        if (c < '0' || c > '9') continue;
-        if (c != '9') {
-            ++c;
-            return true;
-        }
-        c = '0';
-    }
-    return false;
-}
-
 char FoldLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
-// The texts that a date range stands for: from, counted upwards as long as it does not
-// sort after to, at most 3000 of them, case folded. A date lies in the range when it
-// contains one of them; they all have the length of from.
-std::unordered_set<std::string> RangeTexts(const CByteString& from, const CByteString& to) {
-    std::unordered_set<std::string> texts;
-    CByteString counter(from);
-    for (int step = 0; step < 3000; ++step) {
-        std::string folded(counter.c_str());
-        for (char& c : folded) c = FoldLower(c);
-        texts.insert(folded);
-        if (!CountUp(counter)) break;
-        if (std::strcmp(counter.c_str(), to.c_str()) > 0) break;
-    }
-    return texts;
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
 }
 
-bool DateInRange(const char* date, const std::unordered_set<std::string>& texts,
-                 std::size_t length) {
-    const std::size_t dateLength = std::strlen(date);
-    std::string window;
-    for (std::size_t at = 0; at + length <= dateLength; ++at) {
-        window.assign(date + at, length);
-        for (char& c : window) c = FoldLower(c);
-        if (texts.count(window) != 0) return true;
+// A date range stands for every text that counting from upwards reaches without sorting
+// after to: texts of from's length with from's other characters in place and digits where
+// from has digits, from itself always among them. Counting the digits up as a decimal
+// counter keeps the text's byte order, so a window of a date is in the range when it has
+// that shape and lies between from and to; no count of the steps limits a range of years.
+class CDateRange {
+  public:
+    CDateRange(const CByteString& from_, const CByteString& to_) : from(from_), to(to_) {}
+
+    bool Contains(const char* date) const {
+        const std::size_t length = from.length;
+        const std::size_t dateLength = std::strlen(date);
+        std::string candidate;
+        for (std::size_t at = 0; at + length <= dateLength; ++at)
+            if (Matches(date + at, candidate)) return true;
+        return false;
     }
-    return false;
-}
+
+  private:
+    // The window as the counter would spell it, when it has the counter's shape.
+    bool Matches(const char* window, std::string& candidate) const {
+        candidate.assign(from.c_str(), from.length);
+        for (std::size_t i = 0; i < from.length; ++i) {
+            if (IsDigit(from.data[i])) {
+                if (!IsDigit(window[i])) return false;
+                candidate[i] = window[i];
+            } else if (FoldLower(window[i]) != FoldLower(from.data[i])) {
+                return false;
+            }
+        }
+        if (candidate == from.c_str()) return true;
+        return std::strcmp(candidate.c_str(), from.c_str()) > 0 &&
+               std::strcmp(candidate.c_str(), to.c_str()) <= 0;
+    }
+
+    const CByteString& from;
+    const CByteString& to;
+};
 
 bool ContainsNoCase(const char* text, const CByteString& pattern) {
     const CByteString wrapped(text);
@@ -527,9 +526,7 @@ void CDatabase::Search(const CSearchCriteria& criteria, CGameIndex& results) con
     const CByteString& from = criteria.dateFrom.IsEmpty() ? criteria.dateTo : criteria.dateFrom;
     const CByteString& to = criteria.dateTo.IsEmpty() ? from : criteria.dateTo;
     const bool byDate = !from.IsEmpty() && !to.IsEmpty();
-    const std::unordered_set<std::string> dateTexts =
-        byDate ? RangeTexts(from, criteria.dateTo.IsEmpty() ? from : criteria.dateTo)
-               : std::unordered_set<std::string>();
+    const CDateRange dateRange(from, criteria.dateTo.IsEmpty() ? from : criteria.dateTo);
     std::unordered_map<std::uint32_t, bool> dateMemo;
     const bool anyResult =
         criteria.whiteWins || criteria.draw || criteria.blackWins || criteria.unfinished;
@@ -554,9 +551,7 @@ void CDatabase::Search(const CSearchCriteria& criteria, CGameIndex& results) con
             const std::uint32_t date = store.TextId(i, FieldDate);
             auto known = dateMemo.find(date);
             if (known == dateMemo.end())
-                known =
-                    dateMemo.emplace(date, DateInRange(store.Text(date), dateTexts, from.length))
-                        .first;
+                known = dateMemo.emplace(date, dateRange.Contains(store.Text(date))).first;
             if (!known->second) continue;
         }
         if (anyResult) {

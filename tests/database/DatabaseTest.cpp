@@ -453,6 +453,10 @@ TEST_F(DatabaseTest, SearchBySiteAndResultsOutliveTheDatabase) {
             {{.dateFrom = "2019.12", .dateTo = "2020.01"}, "01"},
             {{.dateFrom = "2019.12.31", .dateTo = "2019.12.31"}, "0"},
             {{.dateFrom = "2020", .dateTo = "2020"}, "12"},
+            // Ranges of years in full dates: far more texts than a count of steps could reach.
+            {{.dateFrom = "2015.01.01", .dateTo = "2019.12.31"}, "0"},
+            {{.dateFrom = "1900.01.01", .dateTo = "2020.12.31"}, "01"},
+            {{.dateFrom = "2020.01.02", .dateTo = "2030.01.01"}, ""},
         };
         for (const auto& c : cases) {
             CGameIndex results;
