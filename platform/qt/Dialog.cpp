@@ -109,39 +109,6 @@ class DialogFrame : public QDialog {
     CDialog* owner;
 };
 
-// The UTF-16 text of a multi-line control and where each byte of the program's text lands.
-// Line ends of the form CR LF become one line break.
-QString WidenMultiLine(const char* text, std::vector<int>& offsets) {
-    QString wide = Widen(text, &offsets);
-    QString compact;
-    compact.reserve(wide.size());
-    std::vector<int> shift(static_cast<std::size_t>(wide.size()) + 1, 0);
-    int removed = 0;
-    for (qsizetype i = 0; i < wide.size(); ++i) {
-        shift[static_cast<std::size_t>(i)] = removed;
-        if (wide[i] == QChar('\r') && i + 1 < wide.size() && wide[i + 1] == QChar('\n')) {
-            ++removed;
-            continue;
-        }
-        compact.append(wide[i]);
-    }
-    shift[static_cast<std::size_t>(wide.size())] = removed;
-    for (int& offset : offsets) offset -= shift[static_cast<std::size_t>(offset)];
-    return compact;
-}
-
-int ByteOffsetOf(const std::vector<int>& offsets, int position) {
-    auto found = std::lower_bound(offsets.begin(), offsets.end(), position);
-    if (found == offsets.end()) return offsets.empty() ? 0 : static_cast<int>(offsets.size()) - 1;
-    return static_cast<int>(found - offsets.begin());
-}
-
-int PositionOf(const std::vector<int>& offsets, int byteOffset) {
-    if (offsets.empty()) return 0;
-    byteOffset = std::clamp(byteOffset, 0, static_cast<int>(offsets.size()) - 1);
-    return offsets[static_cast<std::size_t>(byteOffset)];
-}
-
 int VisualLineOf(const QPlainTextEdit* edit, int position) {
     const QTextDocument* document = edit->document();
     QTextBlock target = document->findBlock(position);
@@ -324,7 +291,7 @@ QWidget* MakeMultiLineText(ControlContext& c) {
     colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      colours.color(QPalette::Active, QPalette::HighlightedText));
     edit->setPalette(colours);
-    edit->setPlainText(WidenMultiLine(c.control.text, c.entry.offsets));
+    edit->setPlainText(WidenMultiLineText(c.control.text, c.entry.offsets));
     return edit;
 }
 
@@ -551,7 +518,7 @@ void CDialog::SetText(int id, const char* text) {
         }
         case ControlKind::MultiLineText:
             static_cast<QPlainTextEdit*>(entry->widget)
-                ->setPlainText(WidenMultiLine(text, entry->offsets));
+                ->setPlainText(WidenMultiLineText(text, entry->offsets));
             break;
         case ControlKind::ComboEdit:
             static_cast<QComboBox*>(entry->widget)->setEditText(wide);
@@ -699,8 +666,8 @@ void CDialog::GetSelection(int id, int& start, int& end) const {
     QPlainTextEdit* edit = TextOf(entry);
     if (edit == nullptr) return;
     QTextCursor cursor = edit->textCursor();
-    start = ByteOffsetOf(entry->offsets, cursor.selectionStart());
-    end = ByteOffsetOf(entry->offsets, cursor.selectionEnd());
+    start = ByteOffsetOfPosition(entry->offsets, cursor.selectionStart());
+    end = ByteOffsetOfPosition(entry->offsets, cursor.selectionEnd());
 }
 
 void CDialog::SetSelection(int id, int start, int end) {
@@ -708,8 +675,9 @@ void CDialog::SetSelection(int id, int start, int end) {
     QPlainTextEdit* edit = TextOf(entry);
     if (edit == nullptr) return;
     QTextCursor cursor = edit->textCursor();
-    cursor.setPosition(PositionOf(entry->offsets, start));
-    cursor.setPosition(PositionOf(entry->offsets, std::max(start, end)), QTextCursor::KeepAnchor);
+    cursor.setPosition(PositionOfByte(entry->offsets, start));
+    cursor.setPosition(PositionOfByte(entry->offsets, std::max(start, end)),
+                       QTextCursor::KeepAnchor);
     edit->setTextCursor(cursor);
     edit->ensureCursorVisible();
 }
@@ -717,7 +685,8 @@ void CDialog::SetSelection(int id, int start, int end) {
 int CDialog::CaretOffset(int id) const {
     const Controls::Entry* entry = controls->Find(id);
     QPlainTextEdit* edit = TextOf(entry);
-    return edit != nullptr ? ByteOffsetOf(entry->offsets, edit->textCursor().position()) : 0;
+    return edit != nullptr ? ByteOffsetOfPosition(entry->offsets, edit->textCursor().position())
+                           : 0;
 }
 
 int CDialog::LineCount(int id) const {
@@ -732,7 +701,7 @@ int CDialog::LineCount(int id) const {
 int CDialog::LineFromOffset(int id, int offset) const {
     const Controls::Entry* entry = controls->Find(id);
     QPlainTextEdit* edit = TextOf(entry);
-    return edit != nullptr ? VisualLineOf(edit, PositionOf(entry->offsets, offset)) : 0;
+    return edit != nullptr ? VisualLineOf(edit, PositionOfByte(entry->offsets, offset)) : 0;
 }
 
 int CDialog::FirstVisibleLine(int id) const {
