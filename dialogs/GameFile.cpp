@@ -167,6 +167,20 @@ CGame* ReadGame(std::int32_t n, bool indexing, CByteString* why, bool* dropped) 
     return game;
 }
 
+// "<lead>N of PATH<middle><why>" about game n of the last file, in a message box.
+void ShowGameMessage(CWindowBase& window, const char* lead, std::int32_t n, const char* middle,
+                     const CByteString& why) {
+    char number[24];
+    std::snprintf(number, sizeof number, "%d", n + 1);
+    CByteString text(lead);
+    text += number;
+    text += " of ";
+    text += Last().path;
+    text += middle;
+    text += why;
+    ShowDialogMessage(&window, text.c_str());
+}
+
 // Game n becomes the current game; false, with the reason shown, when it cannot be read.
 bool LoadGameNumber(CWindowBase& window, std::int32_t n, bool indexing) {
     CLastFile& last = Last();
@@ -176,15 +190,7 @@ bool LoadGameNumber(CWindowBase& window, std::int32_t n, bool indexing) {
     last.current = n;
     if (game == nullptr) {
         last.failed.insert(n);
-        char number[24];
-        std::snprintf(number, sizeof number, "%d", n + 1);
-        CByteString text("Could not read game ");
-        text += number;
-        text += " of ";
-        text += last.path;
-        text += ": ";
-        text += why;
-        ShowDialogMessage(&window, text.c_str());
+        ShowGameMessage(window, "Could not read game ", n, ": ", why);
         return false;
     }
     CTakeTimeStamps take;
@@ -193,17 +199,7 @@ bool LoadGameNumber(CWindowBase& window, std::int32_t n, bool indexing) {
     Autosave();
     InstallGame(game);
     window.Invalidate(nullptr, true);
-    if (dropped) {
-        char number[24];
-        std::snprintf(number, sizeof number, "%d", n + 1);
-        CByteString text("Game ");
-        text += number;
-        text += " of ";
-        text += last.path;
-        text += " is loaded up to a fault: ";
-        text += why;
-        ShowDialogMessage(&window, text.c_str());
-    }
+    if (dropped) ShowGameMessage(window, "Game ", n, " is loaded up to a fault: ", why);
     return true;
 }
 
