@@ -23,7 +23,7 @@ void CBoardView::AnimateMove(EngineMove move, bool playSound, bool thereAndBack,
     animation->piece = move.piece;
     // A promoting pawn travels as a pawn; the new piece shows up at the end.
     if ((move.flags & FlagPromotion) != 0)
-        animation->piece = static_cast<std::uint8_t>((move.piece & 8) | WhitePawn);
+        animation->piece = ColouredPiece(WhitePawn, IsBlackPiece(move.piece));
     animation->playSound = playSound;
     animation->markAsLast = markAsLast;
     animation->legs = thereAndBack ? 1 : 0;

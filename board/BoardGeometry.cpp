@@ -3,11 +3,11 @@
 #include <cmath>
 
 Rect SquareRect(int square, int x0, int y0, int size, bool flipped) {
-    int column = square >> 4;
-    int row = 7 - (square & 15);
+    int column = FileOf(square);
+    int row = 7 - RankOf(square);
     if (flipped) {
-        column = 7 - (square >> 4);
-        row = square & 15;
+        column = 7 - FileOf(square);
+        row = RankOf(square);
     }
     Rect rect;
     rect.left = x0 + column * size;
@@ -45,13 +45,13 @@ std::uint8_t SquareFromPoint(int x, int y, int x0, int y0, int size, bool flippe
         rank = row;
     }
     if (file < 0 || file > 7 || rank < 0 || rank > 7) return NoSquare;
-    return static_cast<std::uint8_t>(file * 16 + rank);
+    return SquareAt(file, rank);
 }
 
 int PieceStripIndex(std::uint8_t code) {
     // Board codes K B N R P Q (black + 8) to strip cells P N B R Q K (black + 6).
     static constexpr int Cells[14] = {5, 2, 1, 3, 0, 4, -1, -1, 11, 8, 7, 9, 6, 10};
-    return code < 14 ? Cells[code] : -1;
+    return code <= BlackQueen ? Cells[code] : -1;
 }
 
 int ArrowPolygon(int x1, int y1, int x2, int y2, int size, Point* points, int room) {

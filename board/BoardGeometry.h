@@ -3,14 +3,11 @@
 #include <cstdint>
 
 #include "platform/ui/Geometry.h"
+#include "rules/Position.h"
 
 // Where squares lie on the screen and what a point hits: the pure arithmetic of the board
 // view, shared by the main board (30-pixel squares) and the Setup board dialog (24-pixel
 // squares with coordinate strips round them). Squares are the 0x88 indexes of CPosition.
-
-inline constexpr std::uint8_t NoSquare = 0xFF;
-// The sprite's origin when no sprite is active.
-inline constexpr std::uint8_t NoDragOrigin = 0x78;
 
 // The small board leaves room for its coordinate strips: the left strip is this wide and the
 // top strip this high.
@@ -28,7 +25,7 @@ std::uint8_t SquareFromPoint(int x, int y, int x0, int y0, int size, bool flippe
 
 // a1 is dark: file and rank of the same parity.
 inline constexpr bool IsDarkSquare(int square) {
-    return (square & 1) == ((square >> 4) & 1);
+    return (RankOf(square) & 1) == (FileOf(square) & 1);
 }
 
 // The cell of a piece in a piece strip (white pawn, knight, bishop, rook, queen, king, then

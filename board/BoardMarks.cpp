@@ -101,8 +101,8 @@ void CBoardView::DrawMarksOver(CDeviceContext& dc, const Rect& rect, std::uint8_
 }
 
 void CBoardView::DrawSquareCoordinates(CDeviceContext& dc, const Rect& rect, std::uint8_t square) {
-    const int file = square >> 4;
-    const int rank = square & 15;
+    const int file = FileOf(square);
+    const int rank = RankOf(square);
     const bool bottomRow = state.options.boardFlipped ? rank == 7 : rank == 0;
     const bool leftColumn = state.options.boardFlipped ? file == 7 : file == 0;
     if (!bottomRow && !leftColumn) return;

@@ -103,7 +103,7 @@ void CBoardView::PaintBoard(CDeviceContext& dc, int x0, int y0, int right, int b
     // Setup board dialog) must not show them at the main board's places.
     bool mainBoard = size == state.squareSize && x0 == state.boardRect.left &&
                      y0 == state.boardRect.top && flipped == state.options.boardFlipped;
-    for (int square = 0; square <= 0x77; ++square) {
+    for (int square = SquareA1; square <= SquareH8; ++square) {
         if (!IsOnBoard(square)) continue;
         Rect rect = SquareRect(square, x0, y0, size, flipped);
         if (!CornerInside(rect, clip)) continue;
@@ -236,17 +236,17 @@ void CBoardView::InvalidateSideSquares(EngineMove move) {
     if (move == NoMove) return;
     if ((move.flags & FlagCastling) != 0) {
         // Shown backwards, the king's square is the from-square.
-        std::uint8_t q = (move.from >> 4) != 4 ? move.from : move.to;
+        std::uint8_t q = FileOf(move.from) != FileOf(SquareE1) ? move.from : move.to;
         for (const CastlingRule& rule : CastlingRules) {
             if (rule.move.to != q) continue;
             InvalidateSquare(rule.rookFrom);
             InvalidateSquare(rule.rookTo);
         }
     } else if ((move.flags & FlagEnPassant) != 0) {
-        int fromRank = move.from & 15;
-        int toRank = move.to & 15;
+        int fromRank = RankOf(move.from);
+        int toRank = RankOf(move.to);
         int captured;
-        if (move.piece > 5) {
+        if (IsBlackPiece(move.piece)) {
             // Black takes: the pawn stands one rank above the lower square.
             int lower = fromRank < toRank ? move.from : move.to;
             captured = lower + 1;

@@ -12,9 +12,9 @@ bool IsMinorOrPawn(int code) {
 }  // namespace
 
 int MoveSoundNumber(EngineMove move) {
-    if ((move.from & 0x88) != 0) return 0;
+    if (!IsOnBoard(move.from)) return 0;
     if ((move.flags & FlagCapture) != 0) {
-        int captured = move.flags & 0x0F;
+        int captured = CapturedPiece(move);
         if (IsMinorOrPawn(captured)) return 3;
         if ((captured == WhiteRook && move.piece == BlackRook) ||
             (captured == BlackRook && move.piece == WhiteRook))

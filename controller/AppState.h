@@ -32,8 +32,8 @@ struct CAnimation;  // the running move animation, defined by the board view
 // What belongs to the game in progress beside its tree, position and clocks: a new game
 // starts it afresh by assigning a default CGameFields.
 struct CGameFields {
-    std::uint8_t markerFrom = 0xFF;  // squares marked while a move is entered; 0xFF none
-    std::uint8_t markerTo = 0xFF;
+    Square markerFrom = NoSquare;  // squares marked while a move is entered
+    Square markerTo = NoSquare;
     EngineMove arrowMove = NoMove;  // the move whose arrow is shown, NoMove for none
     // The colour of the engine's last move in this game (0 White, 1 Black), -1 while it has
     // played none: the names of the players are filled in from it.
@@ -81,7 +81,7 @@ class CAppState {
     std::int32_t bookMode = PgeBookOn;
     bool dragging = false;  // a piece sprite is active (drag or animation)
     std::uint8_t dragPiece = Empty;
-    std::uint8_t dragOrigin = 0x78;
+    Square dragOrigin = NoDragOrigin;
     // The running move animation, null when none; read by the engine thread.
     std::atomic<CAnimation*> animation{nullptr};
 

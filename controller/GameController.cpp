@@ -18,10 +18,6 @@ namespace {
 
 constexpr int ManySteps = 20;
 
-bool IsBlackMove(EngineMove move) {
-    return (move.piece & 8) != 0;
-}
-
 // Depth 0, score 0 and no line: the panel shows nothing of an old search.
 void ClearSearchDisplay() {
     CSearchInfo& info = GlobalSearchInfo();
@@ -134,10 +130,10 @@ void PlayEngineMove() {
     const EngineMove move = info.ParseEngineMove(line.c_str(), &index);
     if (move == NoMove) return;
     // A move of the wrong colour belongs to a position the user has left.
-    if (IsBlackMove(move) != (app.gamePosition->sideToMove != 0)) return;
+    if (IsBlackPiece(move.piece) != (app.gamePosition->sideToMove != 0)) return;
     const std::uint32_t elapsed = info.searchEndTick.load() - info.searchStartTick.load();
     if (!PlayMove(move, elapsed, true, true)) return;
-    app.perGame.engineColour = IsBlackMove(move) ? 1 : 0;
+    app.perGame.engineColour = IsBlackPiece(move.piece) ? 1 : 0;
     const std::uint32_t now = TickCount();
     app.perGame.userClockStart = now != 0 ? now : 1;
     ControllerView().InvalidatePanel();

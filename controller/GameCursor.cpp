@@ -7,10 +7,6 @@
 
 namespace {
 
-bool IsBlackMove(EngineMove move) {
-    return (move.piece & 8) != 0;
-}
-
 void SetUp(CPosition& position, const CByteString& fen) {
     if (fen.IsEmpty()) {
         position.SetStartPosition();
@@ -30,7 +26,7 @@ bool CGameCursor::CanGoForward() const {
 }
 
 std::uint64_t& CGameCursor::ClockOf(EngineMove move) {
-    return IsBlackMove(move) ? blackTimeUsed : whiteTimeUsed;
+    return IsBlackPiece(move.piece) ? blackTimeUsed : whiteTimeUsed;
 }
 
 void CGameCursor::SetStartPosition() {
@@ -96,7 +92,7 @@ CByteString CGameCursor::Check() const {
         for (std::uint16_t k = 0; k < count; ++k) legal = legal || moves[k] == move;
         if (!legal) return "an illegal move on the path";
         replay.MakeMove(move);
-        (IsBlackMove(move) ? black : white) += path[i]->MoveTime();
+        (IsBlackPiece(move.piece) ? black : white) += path[i]->MoveTime();
     }
     if (std::memcmp(replay.board, position.board, sizeof position.board) != 0 ||
         replay.sideToMove != position.sideToMove || replay.castling != position.castling ||

@@ -59,7 +59,7 @@ void CompleteTags(bool withTime) {
     if (app.perGame.engineColour >= 0) {
         userIsWhite = app.perGame.engineColour != 0;
     } else if (root != nullptr && root->childCount > 0) {
-        userIsWhite = (root->children[0]->move.piece & 8) == 0;
+        userIsWhite = !IsBlackPiece(root->children[0]->move.piece);
     }
 
     if (game.GetWhite().IsEmpty() && game.GetBlack().IsEmpty()) {
@@ -109,8 +109,8 @@ void GoToNode(CGameNode* node) {
     CControllerView& view = ControllerView();
     view.EnableBack(app.cursor.CanGoBack());
     view.EnableForward(app.cursor.CanGoForward());
-    app.perGame.markerFrom = 0xFF;
-    app.perGame.markerTo = 0xFF;
+    app.perGame.markerFrom = NoSquare;
+    app.perGame.markerTo = NoSquare;
     app.perGame.arrowMove = NoMove;
 }
 

@@ -90,8 +90,7 @@ void BoardTapped(CDialog& dialog, Point point) {
     const int column = (point.x - PaletteLeft) / SetupSquareSize;
     const int row = (point.y - PaletteTop) / SetupSquareSize;
     if (column > 5) return;
-    const std::uint8_t piece =
-        static_cast<std::uint8_t>(PaletteColumnPiece[column] + (row == 1 ? 8 : 0));
+    const std::uint8_t piece = ColouredPiece(PaletteColumnPiece[column], row == 1);
     if (piece == app.perGame.setupPiece) return;
     dialog.Invalidate(PaletteCell(app.perGame.setupPiece), true);
     dialog.Invalidate(PaletteCell(piece), false);
@@ -166,7 +165,7 @@ void InitPosition(CDialog& dialog) {
     const CPosition& position = *AppState().setupPosition;
     for (const char* entry : EnPassantEntries) dialog.ComboAdd(IdEnPassantFile, entry);
     const int file = position.enPassant != 0 && IsOnBoard(position.enPassant)
-                         ? (position.enPassant >> 4) + 1
+                         ? FileOf(position.enPassant) + 1
                          : 0;
     dialog.ComboSelect(IdEnPassantFile, file);
     for (const CCastlingBox& box : CastlingBoxes) {
@@ -196,8 +195,7 @@ bool ApplyPosition(CDialog& dialog) {
     const int chosen = dialog.ComboSelection(IdEnPassantFile);
     // The square behind the pawn that just made its double step: rank 6 when White is to
     // move, rank 3 when Black is.
-    position.enPassant =
-        chosen > 0 ? static_cast<std::uint8_t>((chosen - 1) * 16 + (side == 0 ? 5 : 2)) : 0;
+    position.enPassant = chosen > 0 ? SquareAt(chosen - 1, side == 0 ? 5 : 2) : 0;
     std::uint8_t castling = 0;
     for (const CCastlingBox& box : CastlingBoxes)
         if (dialog.IsChecked(box.id)) castling |= box.right;

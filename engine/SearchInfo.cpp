@@ -52,17 +52,13 @@ std::uint8_t PromotionPiece(char letter, char toRank) {
             return Empty;
     }
     // Only a Black pawn arrives on the first rank.
-    return toRank == '1' ? piece + 8 : piece;
+    return ColouredPiece(piece, toRank == '1');
 }
 
-// A square named by a file letter a-h and a rank digit 1-8, else a square off the board.
+// A square named by a file letter a-h and a rank digit 1-8, else NoSquare.
 Square SquareFromCoordinates(const char* text) {
-    if (text[0] < 'a' || text[0] > 'h' || text[1] < '1' || text[1] > '8') return 0x88;
-    return static_cast<Square>((text[0] - 'a') * 16 + (text[1] - '1'));
-}
-
-bool IsWhitePiece(std::uint8_t piece) {
-    return piece < 8;
+    if (text[0] < 'a' || text[0] > 'h' || text[1] < '1' || text[1] > '8') return NoSquare;
+    return SquareAt(text[0] - 'a', text[1] - '1');
 }
 
 }  // namespace
@@ -129,10 +125,10 @@ void CSearchInfo::SetPrincipalVariation(const char* text) {
         if (move == NoMove) break;
         const int ply = firstPly + made;
         if (made == 0) {
-            line.AppendMoveNumber(ply, IsWhitePiece(move.piece) ? "." : "..");
+            line.AppendMoveNumber(ply, !IsBlackPiece(move.piece) ? "." : "..");
         } else {
             line.Append(' ');
-            if (IsWhitePiece(move.piece)) line.AppendMoveNumber(ply, ".");
+            if (!IsBlackPiece(move.piece)) line.AppendMoveNumber(ply, ".");
         }
         line.Append(enginePosition.MoveToSan(move, true).c_str());
         enginePosition.MakeMove(move);

@@ -32,7 +32,7 @@ bool CPosition::GetGameState(std::int32_t* state) {
             const Square s = static_cast<Square>(file * 16 + rank);
             const std::uint8_t code = board[s];
             ++material[code & 15];
-            if (white ? code > WhiteQueen : (code & 8) == 0) continue;
+            if (white ? code > WhiteQueen : !IsBlackPiece(code)) continue;
             EngineMove moves[MaxPieceMoves];
             std::uint16_t count = 0;
             GeneratePieceMoves(s, moves, &count);

@@ -430,7 +430,7 @@ void CPosition::GenerateLegalMoves(EngineMove* moves, std::uint16_t* count) {
         for (int rank = 0; rank < 8; ++rank) {
             const Square s = static_cast<Square>(file * 16 + rank);
             const std::uint8_t code = board[s];
-            if (white ? code > WhiteQueen : (code & 8) == 0) continue;
+            if (white ? code > WhiteQueen : !IsBlackPiece(code)) continue;
             // Write straight into the list while a whole piece's moves fit; a position made
             // up by hand with more moves than any game has is cut at MaxMoves.
             const bool direct = n + MaxPieceMoves <= MaxMoves;

@@ -152,8 +152,9 @@ CByteString CPosition::MoveToSan(EngineMove m, bool withCheck, const EngineMove*
 bool CPosition::MatchMoveText(EngineMove m, const char* normalized, const EngineMove* list,
                               std::uint16_t listCount) {
     const bool promotion = IsPromotion(m);
-    const char pieceLetter = promotion ? (m.piece < 8 ? 'P' : 'p') : LetterFromPiece(m.piece);
-    const char capturedLetter = IsCapture(m) ? LetterFromPiece(m.flags & 15) : '\0';
+    const char pieceLetter =
+        promotion ? (IsBlackPiece(m.piece) ? 'p' : 'P') : LetterFromPiece(m.piece);
+    const char capturedLetter = IsCapture(m) ? LetterFromPiece(CapturedPiece(m)) : '\0';
     // Normalising keeps B apart from the file b, so a Black bishop's letter is also tried
     // the way it is usually written, in upper case.
     auto spellings = [](char letter) { return letter == 'b' ? 2 : 1; };

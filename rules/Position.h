@@ -12,6 +12,22 @@ inline constexpr bool IsOnBoard(int square) {
     return (square & 0x88) == 0;
 }
 
+// File (0 for a) and rank (0 for rank 1) of a square byte, and the square of a file and rank.
+inline constexpr int FileOf(int square) {
+    return square >> 4;
+}
+inline constexpr int RankOf(int square) {
+    return square & 15;
+}
+inline constexpr Square SquareAt(int file, int rank) {
+    return static_cast<Square>(file * 16 + rank);
+}
+
+// A square byte that names no square: nothing marked, nothing under the stylus.
+inline constexpr Square NoSquare = 0xFF;
+// Where the dragged piece came from while none is dragged; off the board.
+inline constexpr Square NoDragOrigin = 0x78;
+
 // The squares by name, file by file.
 // clang-format off
 enum SquareName : Square {
@@ -43,6 +59,17 @@ enum PieceCode : std::uint8_t {
     BlackPawn = 12,
     BlackQueen = 13,
 };
+
+// The colour bit of a piece code: set for Black's pieces, clear for White's, Empty and
+// OffBoard.
+inline constexpr std::uint8_t BlackBit = 8;
+inline constexpr bool IsBlackPiece(std::uint8_t code) {
+    return (code & BlackBit) != 0;
+}
+// White's piece code of a type in the colour asked for.
+inline constexpr std::uint8_t ColouredPiece(std::uint8_t whiteCode, bool black) {
+    return black ? static_cast<std::uint8_t>(whiteCode | BlackBit) : whiteCode;
+}
 
 inline constexpr std::uint8_t FlagPromotion = 0x10;
 inline constexpr std::uint8_t FlagCastling = 0x20;
@@ -79,6 +106,11 @@ struct EngineMove {
     // No capture, promotion, castling or en passant, and not a pawn move.
     constexpr bool IsReversible() const { return flags < 16 && (piece & 7) != 4; }
 };
+
+// The code of the piece a move takes (bits 0..3 of its flags), NoCapture when it takes none.
+inline constexpr std::uint8_t CapturedPiece(EngineMove m) {
+    return m.flags & 0x0F;
+}
 
 inline constexpr EngineMove NullMove{0x00, 0x00, 0x00, 0x00};
 inline constexpr EngineMove NoMove{0x88, 0x06, 0x88, 0x06};
