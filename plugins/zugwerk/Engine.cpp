@@ -130,21 +130,25 @@ void Engine::Analyse() {
         Board::MoveText(bookMove, text);
         if (reports.nodes) reports.nodes(0, 0);
         if (reports.principalVariation) reports.principalVariation(text, 0);
-    } else if (strengthRung >= 0 && strengthRung < StrengthRungCount - 1) {
-        PlayRung(search, position, history, lastMoveTo, StrengthLadder[strengthRung], limits,
-                 reports, stopRequested, random);
-    } else if (strengthElo > 0 && !StrengthForElo(strengthElo).fullStrength) {
-        // A rated level: each move is played by one of the two rungs around the rating.
-        StrengthChoice choice = StrengthForElo(strengthElo);
-        int rung = random.Unit() < choice.upperShare ? choice.upper : choice.lower;
-        if (rung >= StrengthRungCount - 1) {
-            search.Run(position, history, limits, reports, stopRequested);
-        } else {
+    } else {
+        // The rung that plays this move; the full engine's search when none does.
+        int rung = StrengthRungCount - 1;
+        if (strengthRung >= 0) {
+            rung = strengthRung;
+        } else if (strengthElo > 0 && !StrengthForElo(strengthElo).fullStrength) {
+            // A rated level: each move is played by one of the two rungs around the rating.
+            StrengthChoice choice = StrengthForElo(strengthElo);
+            rung = random.Unit() < choice.upperShare ? choice.upper : choice.lower;
+        }
+        // A search for a mate is analysis, not play: the full search, so that the mate it
+        // reports is one.
+        if (limits.mateMoves > 0) rung = StrengthRungCount - 1;
+        if (rung < StrengthRungCount - 1) {
             PlayRung(search, position, history, lastMoveTo, StrengthLadder[rung], limits, reports,
                      stopRequested, random);
+        } else {
+            search.Run(position, history, limits, reports, stopRequested);
         }
-    } else {
-        search.Run(position, history, limits, reports, stopRequested);
     }
     searching.store(false);
 }

@@ -419,6 +419,13 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
     return bestScoreHere;
 }
 
+void Search::BeginMove() {
+    table.NewSearch();
+    for (auto& side : history)
+        for (auto& from : side)
+            for (int& h : from) h /= 2;
+}
+
 Move Search::Run(const Board& root, const std::vector<Key>& gameKeys, const SearchLimits& l,
                  const SearchReports& r, const std::atomic<bool>& stop) {
     limits = l;
@@ -438,11 +445,8 @@ Move Search::Run(const Board& root, const std::vector<Key>& gameKeys, const Sear
     bestUnreported = false;
     currentLine = 0;
     for (Line& line : lines) line.length = 0;
-    table.NewSearch();
+    if (!limits.sameMove) BeginMove();
     std::memset(killers, 0, sizeof(killers));
-    for (auto& side : history)
-        for (auto& from : side)
-            for (int& h : from) h /= 2;
     movesMade[0] = NoMove;
     pieceToMade[0] = -1;
 

@@ -30,6 +30,9 @@ struct SearchLimits {
     int mateMoves = 0;            // stop once a mate in this many moves is proven; 0: none
     int lines = 1;                // best lines to find, each with another first move
     std::vector<Move> rootMoves;  // search only these of the root's moves; empty: all
+    // One of several searches that choose one move (a rated level's look below each root
+    // move): the table is not aged and the histories not halved, BeginMove did that once.
+    bool sameMove = false;
 };
 
 constexpr int MaxLines = 32;
@@ -52,6 +55,10 @@ class Search {
     Move Run(const Board& root, const std::vector<Key>& history, const SearchLimits& limits,
              const SearchReports& reports, const std::atomic<bool>& stop);
     void ClearHistory();
+    // The start of a move: ages the table and halves the histories. Every search does this
+    // first, except those of limits.sameMove.
+    void BeginMove();
+    int HashPermille() const { return table.Permille(); }
     std::uint64_t Nodes() const { return nodes; }
     int Score() const { return bestScore; }
 

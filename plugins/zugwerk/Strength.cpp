@@ -12,11 +12,23 @@ namespace zugwerk {
 // The weaker rungs look at every root move; the strongest limited ones are the engine's own
 // search cut at a depth, so that the ladder ends close below the full engine.
 const StrengthRung StrengthLadder[] = {
-    {1, 60, 60, 20, 0}, {1, 45, 50, 10, 0}, {1, 32, 45, 5, 0},
-    {2, 45, 45, 10, 0}, {2, 35, 40, 10, 0}, {2, 24, 30, 5, 0},
-    {3, 25, 30, 5, 0},  {3, 17, 25, 0, 0},  {4, 18, 20, 0, 0},
-    {5, 14, 15, 0, 0},  {6, 12, 10, 0, 0},  {0, 0, 0, 0, 6},
-    {0, 0, 0, 0, 8},    {0, 0, 0, 0, 10},   {0, 0, 0, 0, MaxSearchDepth},
+    {1, 60, 60, 20, 0},
+    {1, 45, 50, 10, 0},
+    {1, 32, 45, 5, 0},
+    {2, 45, 45, 10, 0},
+    {2, 35, 40, 10, 0},
+    {2, 24, 30, 5, 0},
+    {3, 25, 30, 5, 0},
+    {3, 17, 25, 0, 0},
+    {4, 18, 20, 0, 0},
+    {5, 14, 15, 0, 0},
+    {6, 12, 10, 0, 0},
+    {0, 0, 0, 0, 6},
+    {0, 0, 0, 0, 7},
+    {0, 0, 0, 0, 8},
+    {0, 0, 0, 0, 9},
+    {0, 0, 0, 0, 10},
+    {0, 0, 0, 0, MaxSearchDepth},
 };
 const int StrengthRungCount = int(sizeof(StrengthLadder) / sizeof(StrengthLadder[0]));
 
@@ -129,10 +141,28 @@ Move PlayRung(Search& search, const Board& root, const std::vector<Key>& history
         return search.Run(root, history, cut, reports, stop);
     }
     Clock::time_point start = Clock::now();
+    // One rated move is one move for the table's age and the histories, however many searches
+    // look below its root moves.
+    search.BeginMove();
+    MoveList all;
+    root.GenerateLegalMoves(all);
+    // The moves asked for that are legal here; all of them when none is.
     MoveList legal;
-    root.GenerateLegalMoves(legal);
+    for (int i = 0; i < all.count; ++i) {
+        bool wanted = limits.rootMoves.empty();
+        for (Move m : limits.rootMoves) wanted = wanted || m == all.moves[i];
+        if (wanted) legal.Add(all.moves[i]);
+    }
+    if (legal.count == 0) legal = all;
     if (legal.count == 0) {
+        int score = root.InCheck() ? -MateScore : 0;
         if (reports.nodes) reports.nodes(0, 0);
+        if (reports.line)
+            reports.line(1, 0, 0, score, PgeBoundExact, 0, 0, search.HashPermille(), "");
+        if (reports.principalVariation) reports.principalVariation("", score);
+        // Even with nothing to play, an unlimited search ends only from outside.
+        while (limits.untilStopped && !stop.load(std::memory_order_relaxed))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return NoMove;
     }
     std::vector<Key> childHistory(history);
@@ -144,16 +174,25 @@ Move PlayRung(Search& search, const Board& root, const std::vector<Key>& history
     int scores[MaxMoves];
     int passScores[MaxMoves];
     std::uint64_t nodes = 0;
+    auto outOfNodes = [&] { return limits.nodes > 0 && nodes >= limits.nodes; };
     SearchReports quiet;  // the searches below the root report nothing of their own
-    for (int i = 0; i < legal.count; ++i) scores[i] = 0;
+    // A glance at each move first: what a pass cut short by a node limit or the clock leaves
+    // for the moves it did not reach.
+    for (int i = 0; i < legal.count; ++i) {
+        Board next;
+        root.MakeMove(legal.moves[i], next);
+        scores[i] = -Evaluate(next);
+        ++nodes;
+    }
+    int looked = 1;  // the depth of the look whose scores are used, in plies
     // Deepen pass by pass, so that the clock or a stop leaves the scores of a finished pass.
     int first = horizon < 1 ? horizon : 1;
     bool overlooked[MaxMoves];
     for (int i = 0; i < legal.count; ++i)
         overlooked[i] = rung.oversight > 0 && random.Unit() * 100 < rung.oversight;
-    for (int depth = first; depth <= horizon; ++depth) {
+    for (int depth = first; depth <= horizon && !outOfNodes(); ++depth) {
         bool complete = true;
-        for (int i = 0; i < legal.count; ++i) passScores[i] = -ScoreClamp;
+        for (int i = 0; i < legal.count; ++i) passScores[i] = scores[i];
         for (int i = 0; i < legal.count && complete; ++i) {
             Board next;
             root.MakeMove(legal.moves[i], next);
@@ -172,25 +211,31 @@ Move PlayRung(Search& search, const Board& root, const std::vector<Key>& history
             } else {
                 SearchLimits childLimits;
                 childLimits.depth = depth;
+                childLimits.sameMove = true;
                 if (limits.timed) {
                     childLimits.timed = true;
                     childLimits.optimumMs = 1 << 30;
                     std::int64_t left = limits.maximumMs - MillisecondsSince(start);
                     childLimits.maximumMs = left > 1 ? left : 1;
                 }
+                if (limits.nodes > 0) childLimits.nodes = limits.nodes - nodes;
                 search.Run(next, childHistory, childLimits, quiet, stop);
                 nodes += search.Nodes();
                 score = -search.Score();
+                // A mate the search below found is one ply further from here.
+                if (score > MateBound) score -= 1;
+                if (score < -MateBound) score += 1;
             }
             passScores[i] = score;
-            if (stop.load(std::memory_order_relaxed) ||
+            if (stop.load(std::memory_order_relaxed) || outOfNodes() ||
                 (limits.timed && MillisecondsSince(start) >= limits.maximumMs))
                 complete = false;
         }
         // An unfinished pass counts only when it is the first.
         if (!complete && depth > first) break;
         for (int i = 0; i < legal.count; ++i) scores[i] = passScores[i];
-        if (reports.depth) reports.depth(depth + 1 > 1 ? depth + 1 : 1, depth + 1);
+        looked = depth + 1 > 1 ? depth + 1 : 1;
+        if (reports.depth) reports.depth(looked, depth + 1);
         if (!complete) break;
         // The next pass takes a few times longer than this one: start it only early on.
         if (limits.timed && MillisecondsSince(start) * 3 >= limits.optimumMs) break;
@@ -230,16 +275,18 @@ Move PlayRung(Search& search, const Board& root, const std::vector<Key>& history
             }
         }
     }
-    while (limits.untilStopped && !stop.load(std::memory_order_relaxed)) {
+    // The move chosen is the line shown: its own score, at the depth it was looked at.
+    char text[6];
+    Board::MoveText(legal.moves[chosen], text);
+    std::int32_t nodesLow = std::int32_t(std::uint32_t(nodes));
+    std::int32_t nodesHigh = std::int32_t(std::uint32_t(nodes >> 32));
+    if (reports.nodes) reports.nodes(nodesLow, nodesHigh);
+    if (reports.line)
+        reports.line(1, looked, looked, scores[chosen], PgeBoundExact, nodesLow, nodesHigh,
+                     search.HashPermille(), text);
+    if (reports.principalVariation) reports.principalVariation(text, scores[chosen]);
+    while (limits.untilStopped && !stop.load(std::memory_order_relaxed))
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (reports.nodes)
-        reports.nodes(std::int32_t(std::uint32_t(nodes)), std::int32_t(std::uint32_t(nodes >> 32)));
-    if (reports.principalVariation) {
-        char text[6];
-        Board::MoveText(legal.moves[chosen], text);
-        reports.principalVariation(text, scores[chosen]);
-    }
     return legal.moves[chosen];
 }
 

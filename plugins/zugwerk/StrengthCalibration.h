@@ -11,7 +11,7 @@ namespace zugwerk {
 inline constexpr StrengthCalibrationRow StrengthCalibration[] = {
     {0, 648, 100},  {1, 892, 100},   {2, 1078, 150},  {4, 1229, 124},
     {5, 1378, 148}, {6, 1426, 148},  {7, 1598, 148},  {8, 1649, 148},
-    {9, 1801, 148}, {12, 1981, 148}, {13, 2194, 220}, {14, 2393, 170},
+    {9, 1801, 148}, {13, 1981, 148}, {15, 2194, 220}, {16, 2393, 170},
 };
 inline constexpr int StrengthCalibrationRows =
     int(sizeof(StrengthCalibration) / sizeof(StrengthCalibration[0]));

@@ -59,10 +59,55 @@ def provisional_table():
     return {int(r): int(e) for r, e, _ in re.findall(r"\{(\d+),\s*(-?\d+),\s*(\d+)\}", text)}
 
 
+def guess(rung, provisional):
+    """A rung's rating as the current table has it, or as it lies between the rows around it."""
+    if rung in provisional:
+        return provisional[rung]
+    below = [r for r in provisional if r < rung]
+    above = [r for r in provisional if r > rung]
+    if below and above:
+        lo, hi = max(below), min(above)
+        return provisional[lo] + (provisional[hi] - provisional[lo]) * (rung - lo) / (hi - lo)
+    if below:
+        return provisional[max(below)]
+    return provisional[min(above)] if above else 1500
+
+
+def read_pgn_results(path, rename):
+    """(white, black, tc, result) of each game of a match-runner PGN, the names renamed."""
+    games = []
+    text = open(path, errors="replace").read()
+    for block in re.split(r"\n(?=\[Event )", text):
+        tags = dict(re.findall(r'\[(\w+) "([^"]*)"\]', block))
+        if "White" not in tags or tags.get("Result") not in ("1-0", "0-1", "1/2-1/2"):
+            continue
+        games.append((rename.get(tags["White"], tags["White"]),
+                      rename.get(tags["Black"], tags["Black"]), tags.get("TimeControl", ""),
+                      tags["Result"]))
+    return games
+
+
+def import_pgns(paths, rename, players, tc):
+    """Results (a, b, score of a, games) from earlier PGNs, only games at tc between players."""
+    pairs = {}
+    for path in paths:
+        for white, black, game_tc, result in read_pgn_results(path, rename):
+            if game_tc != tc or white not in players or black not in players:
+                continue
+            a, b = sorted((white, black))
+            score = 0.5 if result == "1/2-1/2" else 1.0 if (result == "1-0") == (white == a) else 0.0
+            s, n = pairs.get((a, b), (0.0, 0))
+            pairs[(a, b)] = (s + score, n + 1)
+    return [[a, b, s, n] for (a, b), (s, n) in sorted(pairs.items())]
+
+
 def player(name, uci):
     """Match-runner arguments (without the 1/2 suffix) for a player name."""
     if name == "full":
         return {"cmd": uci, "opts": ["Hash 16"], "proto": "uci"}
+    if name.startswith("elo"):
+        return {"cmd": uci, "proto": "uci",
+                "opts": ["Hash 16", "UCI_LimitStrength true", "UCI_Elo " + name[3:]]}
     if name.startswith("rung"):
         return {"cmd": uci, "opts": ["Hash 16", "StrengthRung " + name[4:]], "proto": "uci"}
     if name.startswith("sf"):
@@ -142,23 +187,36 @@ def fit(results, fixed):
 
 
 def schedule(rungs, provisional, args):
-    """Pairings to play: neighbours on the ladder, and each rung against the anchors nearest it."""
+    """Pairings to play and how many games each should hold: neighbours on the ladder (the next
+    rung and the one after it, so that direct results carry the scale), each rung against the
+    anchors nearest it, the strongest rungs against the other engines, and any pairs asked for.
+    A pairing already held by the kept results is played only up to its number."""
     pairs = []
     names = ["rung%d" % i for i in range(len(rungs) - 1)] + ["full"]
     for i in range(len(names) - 1):
         pairs.append((names[i], names[i + 1], args.games))
-    # The weak end of the ladder plays one pairing more, so that it too rests on enough games.
-    pairs.append((names[0], names[2], args.games))
+    # The anchors before the second neighbours: a run cut short still has its scale fixed.
     for i, n in enumerate(names):
-        guess = provisional.get(i, 1500)
-        near = sorted(ANCHORS, key=lambda e: abs(e - guess))[:2]
+        rating = guess(i, provisional)
+        near = sorted(ANCHORS, key=lambda e: abs(e - rating))[:2]
         for e in near:
-            if abs(e - guess) <= 500:
+            if abs(e - rating) <= 500:
                 pairs.append((n, "sf%d" % e, args.anchor_games))
+    for i in range(len(names) - 2):
+        pairs.append((names[i], names[i + 2], args.second_games))
     for other in args.others:
         for n in (names[-2], names[-1]):
             pairs.append((n, other, args.anchor_games))
+    for item in args.pairs:
+        players, _, games = item.partition(":")
+        a, b = players.split("-")
+        pairs.append((a, b, int(games or args.anchor_games)))
     return pairs
+
+
+def held(results, a, b):
+    """Games the results hold between a and b, either way round."""
+    return sum(r[3] for r in results if {r[0], r[1]} == {a, b})
 
 
 def write_header(rows, tc):
@@ -226,7 +284,17 @@ def main():
     parser.add_argument("--node-path", default=os.environ.get("NODE_PATH", ""))
     parser.add_argument("--tc", default="5+0.05")
     parser.add_argument("--games", type=int, default=60, help="games between ladder neighbours")
+    parser.add_argument("--second-games", type=int, default=40,
+                        help="games between a rung and the one two above it")
     parser.add_argument("--anchor-games", type=int, default=40)
+    parser.add_argument("--pairs", default="",
+                        help="more pairings, comma-separated a-b:games (eloN is the rated level N)")
+    parser.add_argument("--import-pgn", nargs="*", default=[],
+                        help="count the games of earlier match PGNs (at the same time control)")
+    parser.add_argument("--rename", default="",
+                        help="names in the imported PGNs for today's players, old=new,...")
+    parser.add_argument("--import-players", default="",
+                        help="import only games between these players (after renaming)")
     parser.add_argument("-c", type=int, default=4, help="games at once")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--margin", type=int, default=500,
@@ -243,6 +311,7 @@ def main():
     parser.add_argument("--write", action="store_true", help="write the header and the help table")
     args = parser.parse_args()
     args.others = [o for o in args.others.split(",") if o]
+    args.pairs = [p for p in args.pairs.split(",") if p]
     if not args.openings:
         guess = os.path.join(os.path.dirname(args.match), "openings.txt")
         args.openings = guess if os.path.exists(guess) else None
@@ -257,14 +326,23 @@ def main():
         sys.exit("the state file %s holds results at %s, not %s" % (args.state, state["tc"], args.tc))
     forget = set(o for o in args.forget.split(",") if o)
     state["results"] = [r for r in state["results"] if r[0] not in forget and r[1] not in forget]
+    if args.import_pgn:
+        rename = dict(x.split("=") for x in args.rename.split(",") if x)
+        players = set(x for x in args.import_players.split(",") if x)
+        imported = import_pgns(args.import_pgn, rename, players, args.tc)
+        for a, b, s, n in imported:
+            print("imported %-8s - %-8s  %.1f/%d" % (a, b, s, n))
+        state["results"] += imported
+        json.dump(state, open(args.state, "w"), indent=1)
     if not args.fit_only:
         only = set(o for o in args.only.split(",") if o)
-        played = {(r[0], r[1]) for r in state["results"]}
-        for a, b, games in schedule(rungs, provisional_table(), args):
+        for a, b, target in schedule(rungs, provisional_table(), args):
             if only and a not in only and b not in only:
                 continue
-            if (a, b) in played:
+            games = target - held(state["results"], a, b)
+            if games <= 0:
                 continue  # kept from an earlier run
+            games += games % 2  # each opening is played with both colours
             w, d, l, trouble = play(a, b, games, args)
             state["results"].append([a, b, w + d / 2, w + d + l])
             json.dump(state, open(args.state, "w"), indent=1)
