@@ -474,3 +474,106 @@ TEST(ZugwerkUci, ServesAPlugInWithoutTheOptionalEntryPoints) {
     uci.Send("go nodes 100");
     EXPECT_NE(uci.WaitFor("bestmove", 2000), "");
 }
+
+// A rated level still answers as a search does: an info line with depth, score and the move
+// it plays, searchmoves and node limits kept, a mate search that finds the mate, and infinite
+// or ponder searches that wait for stop. The levels cover both kinds of rung: the weak ones
+// that look at every root move, and the engine's own search cut at a depth.
+TEST(ZugwerkUci, RatedLevelsReportAndKeepToTheirLimits) {
+    const std::string opening = "position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4";
+    const std::string mateInTwo = "position fen 7k/8/8/8/8/8/R7/1R4K1 w - - 0 1";
+    const std::string mated = "position fen R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1";
+    UciProcess uci;
+    uci.Send("setoption name UCI_LimitStrength value true");
+    for (int elo : {600, 1000, 1500, 2100}) {
+        SCOPED_TRACE("UCI_Elo " + std::to_string(elo));
+        uci.Send("setoption name UCI_Elo value " + std::to_string(elo));
+        struct Case {
+            std::string position;
+            std::string go;
+        } cases[] = {
+            {opening, "go wtime 3000 btime 3000"},
+            {opening, "go depth 4"},
+            {opening, "go nodes 400"},
+            {opening, "go depth 3 searchmoves a7a6 h7h5 d7d6"},
+            {opening, "go wtime 3000 btime 3000 searchmoves a7a6 h7h5 d7d6"},
+            {mateInTwo, "go mate 2"},
+        };
+        for (const Case& c : cases) {
+            // The weak levels choose at random: a few tries each.
+            for (int attempt = 0; attempt < 4; ++attempt) {
+                SCOPED_TRACE(c.go);
+                uci.Send(c.position);
+                uci.Send(c.go);
+                std::string answer = uci.WaitFor("bestmove", 5000);
+                std::vector<std::string> lines = uci.TakeLines();
+                ASSERT_NE(answer, "") << "no bestmove on its own";
+                std::string move = Words(answer).at(1);
+                ASSERT_TRUE(IsLegal(c.position, move)) << answer;
+                std::string last;
+                for (const std::string& line : lines)
+                    if (!Field(line, "pv").empty()) last = line;
+                ASSERT_NE(last, "") << "no info line with a move";
+                EXPECT_NE(Field(last, "depth"), "") << last;
+                EXPECT_NE(Field(last, "score"), "") << last;
+                EXPECT_EQ(Field(last, "pv"), move) << last;
+                if (c.go.find("searchmoves") != std::string::npos) {
+                    EXPECT_TRUE(move == "a7a6" || move == "h7h5" || move == "d7d6") << answer;
+                }
+                if (c.go == "go nodes 400") {
+                    for (const std::string& line : lines) {
+                        if (!Field(line, "nodes").empty()) {
+                            EXPECT_LE(std::stoll(Field(line, "nodes")), 400 + 64) << line;
+                        }
+                    }
+                }
+                if (c.go == "go mate 2") {
+                    EXPECT_EQ(Field(last, "mate"), "2") << last;
+                }
+            }
+        }
+
+        // Infinite and ponder searches wait for stop, even for a side that has no move.
+        for (const std::string& position : {opening, mated}) {
+            SCOPED_TRACE(position);
+            uci.Send(position);
+            uci.Send("go infinite");
+            EXPECT_EQ(uci.WaitFor("bestmove", 400), "");
+            uci.Send("stop");
+            std::string answer = uci.WaitFor("bestmove", 2000);
+            ASSERT_NE(answer, "");
+            if (position == mated) {
+                EXPECT_EQ(answer, "bestmove 0000");
+            } else {
+                EXPECT_TRUE(IsLegal(position, Words(answer).at(1))) << answer;
+            }
+            uci.TakeLines();
+        }
+        uci.Send(opening);
+        uci.Send("go ponder wtime 2000 btime 2000");
+        EXPECT_EQ(uci.WaitFor("bestmove", 400), "");
+        uci.Send("ponderhit");
+        std::string answer = uci.WaitFor("bestmove", 3000);
+        ASSERT_NE(answer, "");
+        EXPECT_TRUE(IsLegal(opening, Words(answer).at(1))) << answer;
+        uci.TakeLines();
+    }
+}
+
+// A rated move is one move for the table, however many searches look below its root moves:
+// the table's fill after it counts the entries of all of them (about 50 per mille of a 1 MB
+// table for a rung that looks four plies ahead), not only those of the last (2 or 3).
+TEST(ZugwerkUci, ARatedMoveIsOneSearchForTheTable) {
+    UciProcess uci;
+    uci.Send("setoption name Hash value 1");
+    uci.Send("setoption name StrengthRung value 7");
+    uci.Send("position fen r1bq1rk1/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQ1RK1 w - - 0 8");
+    uci.Send("go depth 20");
+    ASSERT_NE(uci.WaitFor("bestmove", 5000), "");
+    std::string last;
+    for (const std::string& line : uci.TakeLines())
+        if (!Field(line, "hashfull").empty()) last = line;
+    ASSERT_NE(last, "");
+    EXPECT_EQ(Field(last, "depth"), "4") << last;
+    EXPECT_GE(std::stoi(Field(last, "hashfull")), 20) << last;
+}
