@@ -68,6 +68,8 @@ class CAppState {
     Rect panelRect;  // the information panel below the board
     PgeCallbacks engineCallbacks{};
     CLevel level;
+    // The engine plays rated levels (EngineOffersRatedLevels); set when it is loaded.
+    bool ratedLevels = false;
     // A finished search may play its move; cleared by every command that makes a running
     // search useless, set again by the engine thread after each search.
     std::atomic<bool> autoReply{true};

@@ -9,6 +9,7 @@
 #include "controller/ControllerView.h"
 #include "controller/GameLifecycle.h"
 #include "controller/SearchControl.h"
+#include "engine/RatedLevels.h"
 #include "engine/SearchInfo.h"
 #include "game/Game.h"
 #include "platform/Clock.h"
@@ -336,7 +337,11 @@ void ShowHint() {
     const std::uint32_t serial = ++hintSerial;
     const bool engine = EngineRunning();
     if (engine) {
-        EngineThread().Entries()->SetLevel(1, 5, 0, 99);
+        // A hint is the engine's best move, also at a rated level; the next search of the
+        // engine's own sets its rating again.
+        const CEngineEntryPoints& entries = *EngineThread().Entries();
+        entries.SetLevel(1, 5, 0, 99);
+        entries.SetParameter(StrengthEloParameter, "0");
         SendGameToEngine();
     }
     view.DrawPanelTextNow(HintSearchingText);

@@ -7,6 +7,7 @@
 #include "controller/ControllerView.h"
 #include "engine/Level.h"
 #include "engine/OpeningBook.h"
+#include "engine/RatedLevels.h"
 #include "game/Game.h"
 #include "game/GrowArray.h"
 #include "platform/Clock.h"
@@ -50,6 +51,9 @@ class CEngineLevel final : public CLevelTarget {
     }
     void SetTimeControl(std::int32_t moves, std::int32_t seconds) override {
         entries.SetTimeControl(moves, seconds);
+    }
+    void SetParameter(const char* name, const char* value) override {
+        entries.SetParameter(name, value);
     }
 
   private:
@@ -120,6 +124,12 @@ std::uint32_t GameTicket() {
 
 bool EngineBusy() {
     return control != nullptr && control->Thread().IsBusy();
+}
+
+void NoteEngineLevels(const CEngineEntryPoints& engine) {
+    CAppState& app = AppState();
+    app.ratedLevels = EngineOffersRatedLevels(engine);
+    if (!app.ratedLevels && app.level.mode == CLevel::Rated) app.level.mode = CLevel::Fixed;
 }
 
 void SendGameToEngine() {

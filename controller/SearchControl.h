@@ -45,6 +45,10 @@ class CEngineControl {
     std::function<void()> resultHandler;
 };
 
+// Notes whether the loaded engine plays rated levels. With one that does not, none is
+// offered, and a rated level read from the settings becomes the fixed level.
+void NoteEngineLevels(const CEngineEntryPoints& engine);
+
 // Gives the engine the game up to the current node, then the book.
 void SendGameToEngine();
 // Starts a search for the side to move unless one is under way; without an engine shows

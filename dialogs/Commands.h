@@ -75,6 +75,7 @@ inline constexpr char LevelMinutesProblem[] =
     "Please enter a time in minutes (like 5) or minutes and seconds (like 2:30).";
 inline constexpr char LevelIncrementProblem[] =
     "Please enter the seconds added per move (0 or more).";
+inline constexpr char LevelRatingProblem[] = "Please choose a rating.";
 inline constexpr char LevelMovesProblem[] =
     "Please enter a number of moves (the second and third period: 0 for the rest of the game).";
 

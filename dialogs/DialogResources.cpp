@@ -66,6 +66,10 @@ const ControlTemplate LevelControls[] = {
     {ControlKind::Edit, IdLevelTime3, nullptr, 90, 130, 40, 12, StyleNone},
     {ControlKind::Label, -1, "0 moves: the rest of the game; the 3rd period repeats.", 6, 148, 148,
      20, StyleNone},
+    // A rating of the engine's measured table, offered when the engine plays them.
+    {ControlKind::RadioButton, IdLevelRated, "Rated", 6, 172, 70, 10, StyleNone},
+    {ControlKind::ComboList, IdLevelRating, nullptr, 80, 170, 50, 100, StyleNone},
+    {ControlKind::Label, -1, "Elo", 134, 172, 20, 10, StyleNone},
 };
 
 const ControlTemplate GameDetailsControls[] = {
@@ -121,7 +125,7 @@ const ControlTemplate SetupPositionControls[] = {
 const DialogTemplate OptionsTemplate = {
     "Pawnwise light", 160, 186, OptionsControls, CountOf(OptionsControls), FullScreenDone};
 const DialogTemplate LevelTemplate = {
-    "Level", 160, 172, LevelControls, CountOf(LevelControls), FullScreenDone};
+    "Level", 160, 188, LevelControls, CountOf(LevelControls), FullScreenDone};
 const DialogTemplate GameDetailsTemplate = {
     "Game details", 140, 141, GameDetailsControls, CountOf(GameDetailsControls), FullScreenDone};
 const DialogTemplate GameMovesTemplate = {

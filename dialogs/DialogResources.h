@@ -39,6 +39,7 @@ enum LevelControl : int {
     IdLevelMoveTime = 1202,
     IdLevelBlitz = 1203,
     IdLevelTournament = 1204,
+    IdLevelRated = 1205,
     IdLevelPlies = 1210,
     IdLevelSeconds = 1211,
     IdLevelBlitzMinutes = 1212,
@@ -49,6 +50,7 @@ enum LevelControl : int {
     IdLevelTime2 = 1217,
     IdLevelMoves3 = 1218,
     IdLevelTime3 = 1219,
+    IdLevelRating = 1220,
 };
 extern const DialogTemplate LevelTemplate;
 

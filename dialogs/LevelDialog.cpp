@@ -1,6 +1,7 @@
 // The level dialog: every kind of level the engine knows (fixed depth, time per move,
-// blitz with increment, tournament with up to three periods), written to the settings when
-// confirmed. The Options page's level list offers only the fixed presets.
+// blitz with increment, tournament with up to three periods, a rating when the engine plays
+// them), written to the settings when confirmed. The Options page's level list offers only
+// the fixed presets and the ratings.
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,16 +13,21 @@
 #include "dialogs/DialogSupport.h"
 #include "dialogs/DialogText.h"
 #include "engine/Level.h"
+#include "engine/RatedLevels.h"
 
 namespace {
 
-constexpr int ModeRadios[] = {IdLevelFixedDepth, IdLevelMoveTime, IdLevelBlitz, IdLevelTournament};
+constexpr int ModeRadios[] = {IdLevelFixedDepth, IdLevelMoveTime, IdLevelBlitz, IdLevelTournament,
+                              IdLevelRated};
+constexpr int KindCount = 5;
+constexpr int RatedKind = 4;
 // The fields each kind uses; the others are disabled while it is chosen.
 constexpr int DepthFields[] = {IdLevelPlies};
 constexpr int MoveTimeFields[] = {IdLevelSeconds};
 constexpr int BlitzFields[] = {IdLevelBlitzMinutes, IdLevelBlitzIncrement};
 constexpr int TournamentFields[] = {IdLevelMoves1, IdLevelTime1,  IdLevelMoves2,
                                     IdLevelTime2,  IdLevelMoves3, IdLevelTime3};
+constexpr int RatedFields[] = {IdLevelRating};
 
 CByteString Number(std::int32_t value) {
     char text[16];
@@ -80,7 +86,7 @@ bool ReadMinutes(const CDialog& dialog, int id, std::int32_t& seconds) {
 }
 
 int ChosenKind(const CDialog& dialog) {
-    for (int kind = 0; kind < 4; ++kind) {
+    for (int kind = 0; kind < KindCount; ++kind) {
         if (dialog.IsChecked(ModeRadios[kind])) return kind;
     }
     return 0;
@@ -97,10 +103,11 @@ void EnableFields(CDialog& dialog) {
     Enable(dialog, MoveTimeFields, kind == 1);
     Enable(dialog, BlitzFields, kind == 2);
     Enable(dialog, TournamentFields, kind == 3);
+    Enable(dialog, RatedFields, kind == RatedKind);
 }
 
 void Choose(CDialog& dialog, int kind) {
-    for (int k = 0; k < 4; ++k) dialog.SetChecked(ModeRadios[k], k == kind);
+    for (int k = 0; k < KindCount; ++k) dialog.SetChecked(ModeRadios[k], k == kind);
     EnableFields(dialog);
 }
 
@@ -112,6 +119,8 @@ void InitLevel(CDialog& dialog, const CLevel& level) {
         kind = 3;
     } else if (level.mode == CLevel::Fixed && level.fixedSeconds != CLevel::NoTimeLimit) {
         kind = 1;
+    } else if (level.mode == CLevel::Rated && AppState().ratedLevels) {
+        kind = RatedKind;
     }
     dialog.SetText(IdLevelPlies, Number(level.fixedPlies).c_str());
     // A time per move shows its seconds; a depth level has none, so a new choice starts at 5.
@@ -126,7 +135,14 @@ void InitLevel(CDialog& dialog, const CLevel& level) {
     dialog.SetText(IdLevelTime2, MinutesText(level.seconds2).c_str());
     dialog.SetText(IdLevelMoves3, Number(level.moves3).c_str());
     dialog.SetText(IdLevelTime3, MinutesText(level.seconds3).c_str());
+    // Without an engine that plays them, no rating is offered.
+    if (AppState().ratedLevels) {
+        for (int i = 0; i < RatedLevelCount(); ++i)
+            dialog.ComboAdd(IdLevelRating, Number(RatedLevelElo(i)).c_str());
+        dialog.ComboSelect(IdLevelRating, FindRatedLevel(level.ratedElo));
+    }
     Choose(dialog, kind);
+    dialog.EnableControl(IdLevelRated, AppState().ratedLevels);
 }
 
 // The chosen kind's fields into level; false, with the field to mend focused and level
@@ -157,7 +173,7 @@ bool ReadLevel(CDialog& dialog, CLevel& level, const char*& problem) {
                 return fail(IdLevelBlitzIncrement, LevelIncrementProblem);
             read.SetBlitz(a, b);
             break;
-        default:
+        case 3:
             if (!ReadNumber(dialog, IdLevelMoves1, 1, 999, a))
                 return fail(IdLevelMoves1, LevelMovesProblem);
             if (!ReadMinutes(dialog, IdLevelTime1, b))
@@ -171,6 +187,10 @@ bool ReadLevel(CDialog& dialog, CLevel& level, const char*& problem) {
             if (!ReadMinutes(dialog, IdLevelTime3, f))
                 return fail(IdLevelTime3, LevelMinutesProblem);
             read.SetTournament(a, b, c, d, e, f);
+            break;
+        case RatedKind:
+            if (!read.SetRated(RatedLevelElo(dialog.ComboSelection(IdLevelRating))))
+                return fail(IdLevelRating, LevelRatingProblem);
             break;
     }
     level = read;
@@ -187,7 +207,7 @@ std::intptr_t LevelProcedure(CDialog& dialog, const Message& message) {
             ShowDialogHelp(LevelHelpAnchor);
             return 1;
         case MessageKind::Command:
-            for (int kind = 0; kind < 4; ++kind) {
+            for (int kind = 0; kind < KindCount; ++kind) {
                 if (message.id == ModeRadios[kind]) {
                     Choose(dialog, kind);
                     return 1;

@@ -1,5 +1,6 @@
 // The Options sheet: the level and the program options in one page, applied when it closes.
 
+#include <cstdio>
 #include <cstring>
 
 #include "board/BoardView.h"
@@ -9,6 +10,7 @@
 #include "dialogs/DialogSupport.h"
 #include "dialogs/DialogText.h"
 #include "engine/Level.h"
+#include "engine/RatedLevels.h"
 #include "settings/ProgramOptions.h"
 
 namespace {
@@ -26,10 +28,37 @@ constexpr CBoardCheckBox BoardCheckBoxes[] = {
     {IdLoadWhatCanBeRead, &CProgramOptions::loadWhatCanBeRead},
 };
 
+// The level list holds the presets, then the rated levels when the engine plays them.
+// The entry of the level, or -1 when the level is none of them (a blitz or tournament
+// level, a fixed level of its own).
+int LevelEntry(const CLevel& level) {
+    if (level.mode == CLevel::Fixed) return FindLevelPreset(level);
+    if (level.mode != CLevel::Rated || !AppState().ratedLevels) return -1;
+    const int rated = FindRatedLevel(level.ratedElo);
+    return rated < 0 ? -1 : LevelPresetCount + rated;
+}
+
+// The chosen entry becomes the level; no entry leaves it as it is.
+void SetLevelFromEntry(CLevel& level, int entry) {
+    if (entry >= 0 && entry < LevelPresetCount) {
+        level.SetFixed(LevelPresets[entry].plies, LevelPresets[entry].seconds);
+    } else if (entry >= LevelPresetCount && AppState().ratedLevels) {
+        level.SetRated(RatedLevelElo(entry - LevelPresetCount));
+    }
+}
+
+void FillLevelList(CDialog& dialog) {
+    for (const CLevelPreset& preset : LevelPresets) dialog.ComboAdd(IdLevel, preset.name);
+    if (!AppState().ratedLevels) return;
+    for (int i = 0; i < RatedLevelCount(); ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, RatedLevelNameFormat, static_cast<int>(RatedLevelElo(i)));
+        dialog.ComboAdd(IdLevel, name);
+    }
+}
+
 void SelectLevelPreset(CDialog& dialog) {
-    const CLevel& level = AppState().level;
-    // Only a fixed level can be one of the presets.
-    dialog.ComboSelect(IdLevel, level.mode == CLevel::Fixed ? FindLevelPreset(level) : -1);
+    dialog.ComboSelect(IdLevel, LevelEntry(AppState().level));
 }
 
 // The Level button: the chosen preset first becomes the level, so that the dialog starts
@@ -40,9 +69,7 @@ CWindowBase* sheetOwner = nullptr;
 
 void OpenLevelDialog(CDialog& dialog) {
     CAppState& app = AppState();
-    const int preset = dialog.ComboSelection(IdLevel);
-    if (preset >= 0 && preset < LevelPresetCount)
-        app.level.SetFixed(LevelPresets[preset].plies, LevelPresets[preset].seconds);
+    SetLevelFromEntry(app.level, dialog.ComboSelection(IdLevel));
     CWindowBase& owner = sheetOwner != nullptr ? *sheetOwner : static_cast<CWindowBase&>(dialog);
     if (RunLevelDialog(owner, app.level)) app.level.SaveLevel(*app.settings);
     SelectLevelPreset(dialog);
@@ -74,10 +101,8 @@ void SelectByName(CDialog& dialog, int id, const char* name) {
 
 void InitPage(CDialog& dialog) {
     CAppState& app = AppState();
-    for (const CLevelPreset& preset : LevelPresets) dialog.ComboAdd(IdLevel, preset.name);
-    // Only a fixed level can be one of the presets.
-    const int preset = app.level.mode == CLevel::Fixed ? FindLevelPreset(app.level) : -1;
-    dialog.ComboSelect(IdLevel, preset);
+    FillLevelList(dialog);
+    SelectLevelPreset(dialog);
     dialog.SetChecked(IdAutoAnswer, app.options.autoAnswer);
     dialog.SetChecked(IdHighlightLastMove, app.options.highlightLastMove);
 
@@ -99,9 +124,7 @@ void InitPage(CDialog& dialog) {
 // entry leave their option as it was.
 void ApplyPage(const CDialog& dialog) {
     CAppState& app = AppState();
-    const int preset = dialog.ComboSelection(IdLevel);
-    if (preset >= 0 && preset < LevelPresetCount)
-        app.level.SetFixed(LevelPresets[preset].plies, LevelPresets[preset].seconds);
+    SetLevelFromEntry(app.level, dialog.ComboSelection(IdLevel));
     app.options.autoAnswer = dialog.IsChecked(IdAutoAnswer);
     app.options.highlightLastMove = dialog.IsChecked(IdHighlightLastMove);
 

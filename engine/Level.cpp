@@ -1,6 +1,7 @@
 #include "engine/Level.h"
 
 #include <climits>
+#include <string>
 
 namespace {
 
@@ -15,6 +16,7 @@ constexpr char BlitzIncrementValue[] = "LEVEL_BLITZ_INCREMENT";
 constexpr char FixedPliesValue[] = "LEVEL_FIXED_PLIES";
 constexpr char FixedSecondsValue[] = "LEVEL_FIXED_SECONDS";
 constexpr char ModeValue[] = "LEVEL_MODE";
+constexpr char RatedEloValue[] = "LEVEL_RATED_ELO";
 
 constexpr std::int32_t StoredTournamentMoves = 40;
 constexpr std::int32_t StoredTournamentSeconds = 600;
@@ -97,6 +99,13 @@ bool CLevel::SetFixed(std::int32_t plies, std::int32_t seconds) {
     return true;
 }
 
+bool CLevel::SetRated(std::int32_t elo) {
+    if (FindRatedLevel(elo) < 0) return false;
+    ratedElo = elo;
+    mode = Rated;
+    return true;
+}
+
 void CLevel::Period(std::int32_t n, std::int32_t& moves, std::int32_t& seconds) const {
     const std::int64_t firstTwo = std::int64_t{moves1} + moves2;
     if (n <= moves1) {
@@ -161,8 +170,12 @@ void CLevel::LoadLevel(const CSettings& settings) {
     if (InRange(plies, 1, AnyDepth) &&
         (seconds == NoTimeLimit || InRange(seconds, 1, MaxClockSeconds)))
         SetFixed(plies, seconds);
+    // A rating that is not on offer (a damaged file, or a table measured anew since) cannot
+    // be played: a rated level then falls back to the fixed level like an unknown mode.
+    std::int32_t elo = 0;
+    const bool rated = settings.GetInt(RatedEloValue, elo) && SetRated(elo);
     const std::int32_t stored = ReadInt(settings, ModeValue, Fixed);
-    mode = stored == Blitz || stored == Tournament ? stored : Fixed;
+    mode = stored == Blitz || stored == Tournament || (stored == Rated && rated) ? stored : Fixed;
 }
 
 void CLevel::SaveLevel(CSettings& settings) const {
@@ -177,6 +190,7 @@ void CLevel::SaveLevel(CSettings& settings) const {
     settings.SetInt(FixedPliesValue, fixedPlies);
     settings.SetInt(FixedSecondsValue, fixedSeconds);
     settings.SetInt(ModeValue, mode);
+    settings.SetInt(RatedEloValue, ratedElo);
 }
 
 void CLevel::ApplyLevel(CLevelTarget& engine, const CLevelGameState& game) const {
@@ -209,16 +223,29 @@ void CLevel::ApplyLevel(CLevelTarget& engine, const CLevelGameState& game) const
             engine.SetLevel(toGo, ToSeconds(left), 0, AnyDepth);
             break;
         }
+        case Rated: {
+            // The pace of the games the ratings were measured at; the whole seconds of the
+            // level are only the fallback of an engine without the finer time.
+            const std::int32_t milliseconds = RatedLevelMoveMilliseconds();
+            const std::int32_t seconds = (milliseconds + 999) / 1000;
+            engine.SetTimeControl(1, seconds);
+            engine.SetLevel(1, seconds, 0, AnyDepth);
+            engine.SetParameter(TimeLeftParameter, std::to_string(milliseconds).c_str());
+            break;
+        }
         default:
             engine.SetLevel(1, 5, 0, AnyDepth);
             break;
     }
+    const std::int32_t strength = mode == Rated ? ratedElo : 0;
+    engine.SetParameter(StrengthEloParameter, std::to_string(strength).c_str());
 }
 
 CClockValues CLevel::ClockValues(const CLevelGameState& game, const CRunningClock& clock) const {
     std::int64_t w = static_cast<std::int64_t>(game.whiteTimeUsed / 1000);
     std::int64_t b = static_cast<std::int64_t>(game.blackTimeUsed / 1000);
-    if (mode == Fixed) w = b = 0;
+    // Per-move levels show the time spent on the move in hand.
+    if (mode == Fixed || mode == Rated) w = b = 0;
     std::int64_t running = 0;
     if (clock.thinking) {
         // Tick counts wrap; the difference in 32 bits stays right across the wrap.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/RatedLevels.h"
 #include "settings/Settings.h"
 
 // The engine calls that a level turns into before each search; the engine binding
@@ -12,6 +13,8 @@ class CLevelTarget {
     virtual void SetLevel(std::int32_t movesToGo, std::int32_t seconds,
                           std::int32_t incrementSeconds, std::int32_t depthLimit) = 0;
     virtual void SetTimeControl(std::int32_t moves, std::int32_t seconds) = 0;
+    // A named parameter of the engine; one it does not know is ignored.
+    virtual void SetParameter(const char* name, const char* value) = 0;
 };
 
 // Where the game stands, for the time control: plyCounter is 1 at the start and one more
@@ -45,11 +48,14 @@ struct CRunningClock {
 };
 
 // How long the engine may think: fixed depth or time per move, a game clock with increment
-// (blitz), or a tournament control of up to three periods whose seconds add up.
+// (blitz), or a tournament control of up to three periods whose seconds add up. A rated
+// level plays at one of the offered ratings (RatedLevels.h) with a fixed time per move;
+// every other level plays at full strength.
 struct CLevel {
     static constexpr std::int32_t Blitz = 1;
     static constexpr std::int32_t Tournament = 2;
     static constexpr std::int32_t Fixed = 3;
+    static constexpr std::int32_t Rated = 4;
     static constexpr std::int32_t NoTimeLimit = 999999;
 
     std::int32_t mode = Fixed;
@@ -63,13 +69,15 @@ struct CLevel {
     std::int32_t blitzIncrement = 0;
     std::int32_t fixedPlies = 1;
     std::int32_t fixedSeconds = NoTimeLimit;
+    std::int32_t ratedElo = DefaultRatedElo();  // rated: one of the offered ratings
 
     // Each stores its values and sets the mode only when they are valid (tournament and
-    // blitz values >= 0, fixed values > 0); otherwise nothing changes.
+    // blitz values >= 0, fixed values > 0, a rating on offer); otherwise nothing changes.
     bool SetTournament(std::int32_t m1, std::int32_t s1, std::int32_t m2, std::int32_t s2,
                        std::int32_t m3, std::int32_t s3);
     bool SetBlitz(std::int32_t seconds, std::int32_t increment);
     bool SetFixed(std::int32_t plies, std::int32_t seconds);
+    bool SetRated(std::int32_t elo);
 
     // The tournament period in force for move number n.
     void Period(std::int32_t n, std::int32_t& moves, std::int32_t& seconds) const;
@@ -80,7 +88,9 @@ struct CLevel {
     void LoadLevel(const CSettings& settings);
     void SaveLevel(CSettings& settings) const;
 
-    // The engine's level calls for the side to move.
+    // The engine's level calls for the side to move, ending with the strength to play at:
+    // the rating of a rated level, full strength for every other, so that the engine never
+    // stays weak from an earlier search.
     void ApplyLevel(CLevelTarget& engine, const CLevelGameState& game) const;
 
     CClockValues ClockValues(const CLevelGameState& game, const CRunningClock& clock) const;

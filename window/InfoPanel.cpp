@@ -106,6 +106,8 @@ CByteString LevelText(const CLevel& level) {
                               level.moves2, level.seconds2 / 60, level.seconds3 / 60);
             return Format("Level %d/%d,%d/%d,%d/%d", level.moves1, level.seconds1 / 60,
                           level.moves2, level.seconds2 / 60, level.moves3, level.seconds3 / 60);
+        case CLevel::Rated:
+            return Format("Level Rated %d", level.ratedElo);
         default:
             return CByteString(" ");
     }

@@ -134,6 +134,7 @@ bool LoadEngine() {
         program.engine->LoadFromFolder(program.programFolder.c_str(), nameText.c_str());
     if (result == EngineLoadResult::Loaded) {
         app.options.engineName = program.engine->engineName;
+        NoteEngineLevels(program.engine->entry);
         return true;
     }
     if (!program.engine->message.IsEmpty())

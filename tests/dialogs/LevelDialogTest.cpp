@@ -2,6 +2,7 @@
 // refused field by field when a value cannot be a level.
 #include "dialogs/Commands.h"
 #include "dialogs/DialogResources.h"
+#include "engine/RatedLevels.h"
 #include "settings/ProgramOptions.h"
 #include "settings/RegistrySettings.h"
 #include "tests/dialogs/DialogFixture.h"
@@ -212,4 +213,69 @@ TEST_F(LevelTest, TheBoardOptionsAreOnTheOptionsPage) {
     Restart();
     EXPECT_TRUE(app->options.showCoordinates);
     EXPECT_FALSE(app->options.showLegalMoves);
+}
+
+TEST_F(LevelTest, ARatingIsChosenFromTheOfferedOnesAndWrittenWithTheLevel) {
+    app->ratedLevels = true;
+    ASSERT_TRUE(app->level.SetRated(1400));
+    Then([](CDialog& dialog) {
+        EXPECT_TRUE(dialog.IsChecked(IdLevelRated));
+        EXPECT_TRUE(dialog.IsControlEnabled(IdLevelRated));
+        EXPECT_TRUE(dialog.IsControlEnabled(IdLevelRating));
+        EXPECT_FALSE(dialog.IsControlEnabled(IdLevelPlies));
+        EXPECT_EQ(dialog.GetText(IdLevelRating), "1400");
+        std::vector<std::string> offered;
+        for (int i = 0; i < RatedLevelCount(); ++i)
+            offered.push_back(std::to_string(RatedLevelElo(i)));
+        EXPECT_EQ(Entries(dialog, IdLevelRating), offered);
+        // Another kind closes the rating; choosing it again opens it.
+        Command(dialog, IdLevelMoveTime);
+        EXPECT_FALSE(dialog.IsControlEnabled(IdLevelRating));
+        Command(dialog, IdLevelRated);
+        Choose(dialog, IdLevelRating, "1800");
+        Command(dialog, CommandOk);
+    });
+    LevelCommand(*window);
+    EXPECT_EQ(app->level.mode, CLevel::Rated);
+    EXPECT_EQ(app->level.ratedElo, 1800);
+    EXPECT_EQ(Stored("LEVEL_MODE"), CLevel::Rated);
+    EXPECT_EQ(Stored("LEVEL_RATED_ELO"), 1800);
+    CLevel read;
+    read.LoadLevel(CRegistrySettings(RegistryCurrentUser(), ProgramSettingsKey));
+    EXPECT_EQ(std::memcmp(&read, &app->level, sizeof read), 0);
+
+    // Leaving the rated level for a depth keeps the rating for the next time.
+    Then([](CDialog& dialog) {
+        Command(dialog, IdLevelFixedDepth);
+        Type(dialog, IdLevelPlies, "4");
+        Command(dialog, CommandOk);
+    });
+    LevelCommand(*window);
+    EXPECT_EQ(app->level.mode, CLevel::Fixed);
+    EXPECT_EQ(Stored("LEVEL_RATED_ELO"), 1800);
+
+    // The rated kind without a rating chosen is refused.
+    Then([](CDialog& dialog) {
+        Command(dialog, IdLevelRated);
+        dialog.ComboSelect(IdLevelRating, -1);
+        Command(dialog, CommandOk);
+        EXPECT_FALSE(dialog.IsEnded());
+        Command(dialog, CommandCancel);
+    });
+    LevelCommand(*window);
+    EXPECT_EQ(messages, std::vector<std::string>{LevelRatingProblem});
+    EXPECT_EQ(app->level.mode, CLevel::Fixed);
+}
+
+TEST_F(LevelTest, NoRatingIsOfferedWithAnEngineThatDoesNotPlayThem) {
+    app->ratedLevels = false;
+    Then([](CDialog& dialog) {
+        EXPECT_FALSE(dialog.IsControlEnabled(IdLevelRated));
+        EXPECT_FALSE(dialog.IsControlEnabled(IdLevelRating));
+        EXPECT_EQ(dialog.ComboCount(IdLevelRating), 0);
+        EXPECT_TRUE(dialog.IsChecked(IdLevelFixedDepth));
+        Command(dialog, CommandOk);
+    });
+    LevelCommand(*window);
+    EXPECT_EQ(app->level.mode, CLevel::Fixed);
 }

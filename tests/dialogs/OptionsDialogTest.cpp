@@ -1,4 +1,5 @@
 #include "dialogs/DialogResources.h"
+#include "engine/RatedLevels.h"
 #include "tests/dialogs/DialogFixture.h"
 
 namespace {
@@ -174,3 +175,44 @@ TEST_F(OptionsTest, LeavesTheSearchAndItsReplyAlone) {
 }
 
 }  // namespace
+
+TEST_F(OptionsTest, TheRatedLevelsFollowThePresetsWhenTheEngineOffersThem) {
+    std::vector<std::string> presets;
+    for (const CLevelPreset& preset : LevelPresets) presets.push_back(preset.name);
+    std::vector<std::string> all = presets;
+    for (int i = 0; i < RatedLevelCount(); ++i)
+        all.push_back("Rated " + std::to_string(RatedLevelElo(i)));
+    app->ratedLevels = true;
+    ASSERT_TRUE(app->level.SetRated(1600));
+    app->panelRect = Rect{0, 240, 240, 294};
+    window->Validate();
+    Then([&all](CDialog& dialog) {
+        EXPECT_EQ(Entries(dialog, IdLevel), all);
+        EXPECT_EQ(dialog.GetText(IdLevel), "Rated 1600");
+        Choose(dialog, IdLevel, "Rated 1000");
+        Command(dialog, CommandOk);
+    });
+    OptionsCommand(*window);
+    EXPECT_EQ(app->level.mode, CLevel::Rated);
+    EXPECT_EQ(app->level.ratedElo, 1000);
+    EXPECT_EQ(window->UpdateRect(), app->panelRect);  // the panel names the level
+
+    // A preset leaves the rated level; the rating stays for the next time.
+    Then([](CDialog& dialog) {
+        EXPECT_EQ(dialog.GetText(IdLevel), "Rated 1000");
+        Choose(dialog, IdLevel, "Beginner");
+        Command(dialog, CommandOk);
+    });
+    OptionsCommand(*window);
+    EXPECT_EQ(app->level.mode, CLevel::Fixed);
+    EXPECT_EQ(app->level.fixedPlies, 2);
+    EXPECT_EQ(app->level.ratedElo, 1000);
+
+    // Without an engine that plays them, only the presets.
+    app->ratedLevels = false;
+    Then([&presets](CDialog& dialog) {
+        EXPECT_EQ(Entries(dialog, IdLevel), presets);
+        Command(dialog, CommandOk);
+    });
+    OptionsCommand(*window);
+}

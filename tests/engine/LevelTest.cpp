@@ -44,6 +44,9 @@ class CRecordingEngine final : public CLevelTarget {
         calls.push_back("SetTimeControl(" + std::to_string(moves) + "," + std::to_string(seconds) +
                         ")");
     }
+    void SetParameter(const char* name, const char* value) override {
+        calls.push_back(std::string(name) + "=" + value);
+    }
     std::vector<std::string> calls;
 };
 
@@ -147,6 +150,10 @@ TEST(Level, PeriodAndRemainingFollowTheTournamentPeriods) {
 }
 
 TEST(Level, ApplyLevelMakesTheEngineCallsOfEachMode) {
+    // Every level but a rated one plays at full strength, whatever the search before it was.
+    const std::string Full = "StrengthElo=0";
+    const std::int32_t ms = RatedLevelMoveMilliseconds();
+    const std::int32_t seconds = (ms + 999) / 1000;
     CLevel fixedDepth;
     fixedDepth.SetFixed(3, 999999);
     CLevel fixedTime;
@@ -155,6 +162,8 @@ TEST(Level, ApplyLevelMakesTheEngineCallsOfEachMode) {
     blitz.SetBlitz(300, 5);
     CLevel unknown;
     unknown.mode = 7;
+    CLevel rated;
+    ASSERT_TRUE(rated.SetRated(1200));
     struct Case {
         const char* what;
         CLevel level;
@@ -162,29 +171,40 @@ TEST(Level, ApplyLevelMakesTheEngineCallsOfEachMode) {
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {"fixed depth", fixedDepth, Before(1, true, 0), {"SetLevel(1,999999,0,3)"}},
+        {"fixed depth", fixedDepth, Before(1, true, 0), {"SetLevel(1,999999,0,3)", Full}},
         {"fixed time",
          fixedTime,
          Before(7, false, 10),
-         {"SetTimeControl(1,5)", "SetLevel(1,5,0,99)"}},
-        {"blitz", blitz, Before(10, true, 200), {"SetTimeControl(0,0)", "SetLevel(0,145,5,99)"}},
+         {"SetTimeControl(1,5)", "SetLevel(1,5,0,99)", Full}},
+        {"blitz",
+         blitz,
+         Before(10, true, 200),
+         {"SetTimeControl(0,0)", "SetLevel(0,145,5,99)", Full}},
         {"blitz black",
          blitz,
          Before(10, false, 400),
-         {"SetTimeControl(0,0)", "SetLevel(0,-55,5,99)"}},
+         {"SetTimeControl(0,0)", "SetLevel(0,-55,5,99)", Full}},
         {"tournament 41",
          Tournament(40, 7200, 20, 3600, 0, 1800),
          Before(41, true, 7100),
-         {"SetTimeControl(20,3600)", "SetLevel(20,3700,0,99)"}},
+         {"SetTimeControl(20,3600)", "SetLevel(20,3700,0,99)", Full}},
         {"tournament 61",
          Tournament(40, 7200, 20, 3600, 0, 1800),
          Before(61, false, 10000),
-         {"SetTimeControl(0,1800)", "SetLevel(0,2600,0,99)"}},
+         {"SetTimeControl(0,1800)", "SetLevel(0,2600,0,99)", Full}},
         {"tournament 81",
          Tournament(40, 300, 40, 300, 40, 300),
          Before(81, true, 800),
-         {"SetTimeControl(40,300)", "SetLevel(40,100,0,99)"}},
-        {"other mode", unknown, Before(5, true, 0), {"SetLevel(1,5,0,99)"}},
+         {"SetTimeControl(40,300)", "SetLevel(40,100,0,99)", Full}},
+        {"other mode", unknown, Before(5, true, 0), {"SetLevel(1,5,0,99)", Full}},
+        // The pace of the measured games whatever the clocks say; the finer time follows the
+        // level, which would reset it.
+        {"rated",
+         rated,
+         Before(30, false, 4000),
+         {"SetTimeControl(1," + std::to_string(seconds) + ")",
+          "SetLevel(1," + std::to_string(seconds) + ",0,99)", "TimeLeftMs=" + std::to_string(ms),
+          "StrengthElo=1200"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -194,7 +214,7 @@ TEST(Level, ApplyLevelMakesTheEngineCallsOfEachMode) {
     }
 }
 
-TEST(Level, LoadRejectsBadGroupsAloneAndSaveWritesAllElevenValues) {
+TEST(Level, LoadRejectsBadGroupsAloneAndSaveWritesAllTwelveValues) {
     CMemorySettings store;
     store.ints["LEVEL_FIXED_PLIES"] = 0;
     store.ints["LEVEL_FIXED_SECONDS"] = 30;
@@ -224,7 +244,8 @@ TEST(Level, LoadRejectsBadGroupsAloneAndSaveWritesAllElevenValues) {
                                             "LEVEL_BLITZ_INCREMENT",
                                             "LEVEL_FIXED_PLIES",
                                             "LEVEL_FIXED_SECONDS",
-                                            "LEVEL_MODE"};
+                                            "LEVEL_MODE",
+                                            "LEVEL_RATED_ELO"};
     EXPECT_EQ(store.order, order);
     CLevel back;
     back.LoadLevel(store);
@@ -292,6 +313,8 @@ TEST(Level, ClockValuesShowTimeLeftOrSpentWithTheirClamps) {
     CLevel tournament = Tournament(40, 7200, 20, 3600, 0, 1800);
     CLevel untimed;
     untimed.mode = 0;
+    CLevel rated;
+    rated.SetRated(1200);
     struct Case {
         const char* what;
         CLevel level;
@@ -323,6 +346,12 @@ TEST(Level, ClockValuesShowTimeLeftOrSpentWithTheirClamps) {
     const Case cases[] = {
         {"fixed, engine thinking",
          fixed,
+         game(3, true, 50000, 60000),
+         thinking(1000, 8500),
+         {0, 7, true},
+         {0, 0, true}},
+        {"rated, engine thinking",
+         rated,
          game(3, true, 50000, 60000),
          thinking(1000, 8500),
          {0, 7, true},
@@ -392,4 +421,137 @@ TEST(Level, ClockValuesShowTimeLeftOrSpentWithTheirClamps) {
         EXPECT_EQ(values.black.second, c.black.second);
         EXPECT_EQ(values.black.separator, c.black.separator);
     }
+}
+
+// The rated level is kept with the others; an old file without it reads as before, and a
+// rating that cannot be played (damaged, or no longer on offer) never makes a rated level.
+TEST(Level, RatedLevelsAreStoredAndBadStoredRatingsFallBackToTheFixedLevel) {
+    ASSERT_GE(FindRatedLevel(1400), 0);
+    CMemorySettings store;
+    CLevel level;
+    ASSERT_TRUE(level.SetFixed(99, 10));
+    ASSERT_TRUE(level.SetRated(1400));
+    level.SaveLevel(store);
+    EXPECT_EQ(store.ints["LEVEL_MODE"], CLevel::Rated);
+    EXPECT_EQ(store.ints["LEVEL_RATED_ELO"], 1400);
+    CLevel back;
+    back.LoadLevel(store);
+    EXPECT_EQ(back.mode, CLevel::Rated);
+    EXPECT_EQ(back.ratedElo, 1400);
+    EXPECT_EQ(back.fixedSeconds, 10);
+
+    const CLevel constructed;
+    EXPECT_EQ(constructed.ratedElo, DefaultRatedElo());
+    const struct {
+        const char* what;
+        std::int32_t mode;
+        bool storeRating;
+        std::int32_t rating;
+        std::int32_t expectedMode;
+        std::int32_t expectedRating;
+    } cases[] = {
+        {"old file, fixed", CLevel::Fixed, false, 0, CLevel::Fixed, constructed.ratedElo},
+        {"old file, blitz", CLevel::Blitz, false, 0, CLevel::Blitz, constructed.ratedElo},
+        {"rated without a rating", CLevel::Rated, false, 0, CLevel::Fixed, constructed.ratedElo},
+        {"rating kept beside a blitz level", CLevel::Blitz, true, 1800, CLevel::Blitz, 1800},
+        {"between the steps", CLevel::Rated, true, 1300, CLevel::Fixed, constructed.ratedElo},
+        {"zero", CLevel::Rated, true, 0, CLevel::Fixed, constructed.ratedElo},
+        {"negative", CLevel::Rated, true, -1200, CLevel::Fixed, constructed.ratedElo},
+        {"huge", CLevel::Rated, true, INT32_MAX, CLevel::Fixed, constructed.ratedElo},
+        {"below the table", CLevel::Rated, true, RatedLevelElo(0) - RatedLevelStep, CLevel::Fixed,
+         constructed.ratedElo},
+    };
+    for (const auto& c : cases) {
+        CMemorySettings file;
+        file.ints["LEVEL_FIXED_PLIES"] = 3;
+        file.ints["LEVEL_MODE"] = c.mode;
+        if (c.storeRating) file.ints["LEVEL_RATED_ELO"] = c.rating;
+        CLevel read;
+        read.LoadLevel(file);
+        EXPECT_EQ(read.mode, c.expectedMode) << c.what;
+        EXPECT_EQ(read.ratedElo, c.expectedRating) << c.what;
+        EXPECT_EQ(read.fixedPlies, 3) << c.what;
+    }
+    CLevel refused;
+    EXPECT_FALSE(refused.SetRated(1300));
+    EXPECT_EQ(refused.mode, CLevel::Fixed);
+}
+
+TEST(RatedLevels, TheOfferFollowsTheMeasuredTableInStepsOf200) {
+    const struct {
+        const char* what;
+        std::vector<std::int32_t> measured;
+        std::vector<std::int32_t> offered;
+    } cases[] = {
+        {"ends rounded to the nearest step",
+         {648, 892, 1078, 1229, 1981, 2393},
+         {600, 800, 1000, 1200, 1400, 1600, 1800, 2000, 2200, 2400}},
+        {"ends rounded inwards",
+         {720, 1500, 2290},
+         {800, 1000, 1200, 1400, 1600, 1800, 2000, 2200}},
+        {"one row", {1250}, {1200}},
+        {"no table", {}, {}},
+        {"nonsense", {-5, 40}, {}},
+    };
+    for (const auto& c : cases) {
+        std::int32_t offered[MaxRatedLevels];
+        const int count =
+            OfferedRatings(c.measured.data(), static_cast<int>(c.measured.size()), offered);
+        EXPECT_EQ(std::vector<std::int32_t>(offered, offered + count), c.offered) << c.what;
+    }
+    // The table built in: about 600 to 2400, each rating within half a step of the measured
+    // range, the default among them.
+    ASSERT_GE(RatedLevelCount(), 2);
+    EXPECT_LE(RatedLevelElo(0), 1000);
+    EXPECT_GE(RatedLevelElo(RatedLevelCount() - 1), 2000);
+    for (int i = 1; i < RatedLevelCount(); ++i)
+        EXPECT_EQ(RatedLevelElo(i) - RatedLevelElo(i - 1), RatedLevelStep);
+    EXPECT_GE(FindRatedLevel(DefaultRatedElo()), 0);
+    EXPECT_EQ(RatedLevelElo(RatedLevelCount()), 0);
+    EXPECT_EQ(FindRatedLevel(RatedLevelElo(0) + 100), -1);
+
+    EXPECT_EQ(RatedMoveMilliseconds(5, 0.05), 175);
+    EXPECT_EQ(RatedMoveMilliseconds(10, 0.1), 350);
+    EXPECT_EQ(RatedMoveMilliseconds(60, 0), 1500);
+    EXPECT_EQ(RatedMoveMilliseconds(0, 0), 1);
+    EXPECT_GT(RatedLevelMoveMilliseconds(), 0);
+}
+
+namespace {
+
+const char* parameterList = nullptr;
+const char* ListParameters() {
+    return parameterList;
+}
+std::int32_t TakeParameter(const char*, const char*) {
+    return 1;
+}
+
+}  // namespace
+
+TEST(RatedLevels, OfferedOnlyToAnEngineThatNamesBothParameters) {
+    const struct {
+        const char* list;
+        bool offered;
+    } cases[] = {
+        {"TimeLeftMs IncrementMs StrengthElo StrengthRung", true},
+        {"StrengthElo TimeLeftMs", true},
+        {"  StrengthElo   TimeLeftMs  ", true},
+        {"StrengthElo", false},
+        {"TimeLeftMs StrengthEloX", false},
+        {"TimeLeftMs XStrengthElo", false},
+        {"move pv score delay reset", false},
+        {"", false},
+        {nullptr, false},
+    };
+    CEngineEntryPoints engine;
+    engine.GetParameterList = &ListParameters;
+    engine.SetParameter = &TakeParameter;
+    for (const auto& c : cases) {
+        parameterList = c.list;
+        EXPECT_EQ(EngineOffersRatedLevels(engine), c.offered) << (c.list ? c.list : "null");
+    }
+    parameterList = "StrengthElo TimeLeftMs";
+    engine.GetParameterList = nullptr;
+    EXPECT_FALSE(EngineOffersRatedLevels(engine));
 }

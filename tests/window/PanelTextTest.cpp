@@ -55,6 +55,7 @@ TEST(PanelText, LevelTexts) {
          "Level 40/120,20/60,rest/15"},
         {[](CLevel& l) { l.SetTournament(40, 7200, 20, 3600, 10, 900); },
          "Level 40/120,20/60,10/15"},
+        {[](CLevel& l) { l.SetRated(1400); }, "Level Rated 1400"},
         {[](CLevel& l) { l.mode = 7; }, " "},
     };
     for (const Case& c : cases) {

@@ -375,3 +375,39 @@ TEST_F(Program, EachStartShowsTheGameAsItWasLeft) {
 }
 
 }  // namespace
+
+// A rated level read at the start is played only by an engine that plays rated levels; the
+// test engine does not, so the fixed level stands in and no rated level is offered. What is
+// stored stays for the next start.
+class RatedProgram : public Program {
+  protected:
+    void StartWithARatedLevel(const char* engine, bool rated) {
+        UseEngine(std::filesystem::path(PAWNWISE_BUILD_PROGRAM_FOLDER) / engine);
+        AppState().settings->SetInt("LEVEL_MODE", CLevel::Rated);
+        AppState().settings->SetInt("LEVEL_RATED_ELO", 1400);
+        AppState().settings->SetInt("LEVEL_FIXED_PLIES", 2);
+        bool offered = !rated;
+        std::int32_t mode = 0;
+        ASSERT_EQ(RunProgram(CByteString(),
+                             [&] {
+                                 offered = AppState().ratedLevels;
+                                 mode = AppState().level.mode;
+                             }),
+                  0);
+        EXPECT_EQ(offered, rated);
+        EXPECT_EQ(mode, rated ? CLevel::Rated : CLevel::Fixed);
+        std::int32_t stored = 0;
+        ASSERT_TRUE(AppState().settings->GetInt("LEVEL_RATED_ELO", stored));
+        EXPECT_EQ(stored, 1400);
+        ASSERT_TRUE(AppState().settings->GetInt("LEVEL_FIXED_PLIES", stored));
+        EXPECT_EQ(stored, 2);
+    }
+};
+
+TEST_F(RatedProgram, TheTestEngineIsOfferedNoRatedLevel) {
+    StartWithARatedLevel("TestEngine.pge", false);
+}
+
+TEST_F(RatedProgram, ZugwerkPlaysTheStoredRatedLevel) {
+    StartWithARatedLevel("Zugwerk.pge", true);
+}
