@@ -1,6 +1,7 @@
 #include "platform/ui/Dialog.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -12,13 +13,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/qt/Internals.h"
@@ -45,6 +50,37 @@ class CheckBoxControl : public QCheckBox {
 // Height of a combo box's visible part: the template's height holds its drop-down list too.
 constexpr int ComboHeightUnits = 12;
 
+// Check marks and radio dots grow with the text beside them: 9 units beside 11-unit text.
+// A style rather than a style sheet: a sheet on the dialog would reach the windows opened
+// over it and keep their buttons at the application's font, and a control with a sheet of
+// its own no longer follows its dialog's font.
+class IndicatorStyle : public QProxyStyle {
+  public:
+    IndicatorStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (widget != nullptr &&
+            (metric == PM_IndicatorWidth || metric == PM_IndicatorHeight ||
+             metric == PM_ExclusiveIndicatorWidth || metric == PM_ExclusiveIndicatorHeight))
+            return std::max(1, static_cast<int>(std::lround(widget->font().pixelSize() *
+                                                            IndicatorUnits / DefaultFontPixels)));
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+  private:
+    static constexpr double IndicatorUnits = 9;
+};
+
+// The one indicator style; it lives as long as the application, longer than any control.
+QStyle* Indicators() {
+    static QPointer<QStyle> style;
+    if (style == nullptr) {
+        style = new IndicatorStyle;
+        style->setParent(QCoreApplication::instance());
+    }
+    return style;
+}
+
 }  // namespace
 
 struct CDialog::Controls {
@@ -55,9 +91,12 @@ struct CDialog::Controls {
         QWidget* widget;
         std::vector<int> offsets;  // multi-line text: UTF-16 position of each byte
         QButtonGroup* group = nullptr;
+        QRect area;  // in client units
     };
     std::vector<Entry> entries;
     QDialog* frame = nullptr;
+    QHBoxLayout* buttonRow = nullptr;
+    QSize clientUnits;
     int result = 0;
 
     const Entry* Find(int id) const {
@@ -152,8 +191,8 @@ auto Notifier(CDialog& dialog, int id, int notification) {
     return [&dialog, id, notification] { dialog.Send(Message::Command(id, notification)); };
 }
 
-// The client area in framebuffer pixels: the template's size, and for a full-screen dialog at
-// least the visible desktop less the menu bar.
+// The client area in client units: the template's size, and for a full-screen dialog at least
+// the visible desktop less the menu bar.
 QSize ClientSizeOf(const DialogTemplate& dialogTemplate) {
     int width = DialogUnitsToPixelsX(dialogTemplate.width);
     int height = DialogUnitsToPixelsY(dialogTemplate.height);
@@ -165,26 +204,20 @@ QSize ClientSizeOf(const DialogTemplate& dialogTemplate) {
     return QSize(std::max(width, 1), std::max(height, 1));
 }
 
-// The frame's caption, font and colours.
-void DressFrame(QDialog* frame, const char* caption, int zoom) {
+// The frame's caption and colours; its font follows the scale (ApplyScale).
+void DressFrame(QDialog* frame, const char* caption) {
     frame->setWindowTitle(Widen(caption));
     frame->setModal(true);
-    frame->setFont(PlatformFont(DefaultFontPixels * zoom, false));
     QPalette palette = frame->palette();
     palette.setColor(QPalette::Window, Qt::white);
     frame->setPalette(palette);
-    // Check marks grow with the zoom like the text beside them.
-    frame->setStyleSheet(QStringLiteral("QCheckBox::indicator, QRadioButton::indicator "
-                                        "{ width: %1px; height: %1px; }")
-                             .arg(9 * zoom));
 }
 
 // The row of the Help and Done buttons under the client area, when the template asks for one.
-void AddButtonRow(CDialog& dialog, std::uint32_t style, QDialog* frame, QWidget* view,
-                  QVBoxLayout* layout, int zoom) {
-    if ((style & (DialogDoneButton | DialogHelpButton)) == 0) return;
+QHBoxLayout* AddButtonRow(CDialog& dialog, std::uint32_t style, QDialog* frame, QWidget* view,
+                          QVBoxLayout* layout) {
+    if ((style & (DialogDoneButton | DialogHelpButton)) == 0) return nullptr;
     auto* row = new QHBoxLayout;
-    row->setContentsMargins(4 * zoom, 2 * zoom, 4 * zoom, 2 * zoom);
     row->addStretch(1);
     if ((style & DialogHelpButton) != 0) {
         auto* help = new QPushButton(QStringLiteral("Help"), frame);
@@ -201,6 +234,7 @@ void AddButtonRow(CDialog& dialog, std::uint32_t style, QDialog* frame, QWidget*
         row->addWidget(done);
     }
     layout->addLayout(row);
+    return row;
 }
 
 // --- Controls: one maker for each kind ---------------------------------------------------------
@@ -247,12 +281,14 @@ QWidget* MakeButton(ControlContext& c) {
 QWidget* MakeCheckBox(ControlContext& c) {
     auto* box = new CheckBoxControl(PlainMnemonics(c.text), (c.control.style & StyleAutoCheck) != 0,
                                     c.view);
+    box->setStyle(Indicators());
     QObject::connect(box, &QCheckBox::clicked, c.view, c.Notify(NotifyClicked));
     return box;
 }
 
 QWidget* MakeRadioButton(ControlContext& c) {
     auto* radio = new QRadioButton(PlainMnemonics(c.text), c.view);
+    radio->setStyle(Indicators());
     if (c.radioGroup == nullptr || (c.control.style & StyleGroup) != 0)
         c.radioGroup = new QButtonGroup(c.view);
     c.radioGroup->addButton(radio);
@@ -303,8 +339,6 @@ QWidget* MakeCombo(ControlContext& c) {
     combo->setMaxVisibleItems(std::max(1, (c.control.height - ComboHeightUnits) / 8));
     QObject::connect(combo, &QComboBox::activated, c.view, c.Notify(NotifySelectionChange));
     if (editable) {
-        // The edit field would otherwise keep the application's unzoomed font.
-        combo->lineEdit()->setFont(c.frame->font());
         QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, c.view,
                          c.Notify(NotifyEditChange));
         combo->lineEdit()->setText(c.text);
@@ -328,9 +362,9 @@ constexpr ControlMaker ControlMakers[] = {
     {ControlKind::ComboList, &MakeCombo},
 };
 
-// The template's controls, laid out on the client area at the zoom.
+// The template's controls on the client area; ApplyScale places them.
 void MakeControls(CDialog& dialog, CDialog::Controls& controls,
-                  const DialogTemplate& dialogTemplate, QWidget* view, QDialog* frame, int zoom) {
+                  const DialogTemplate& dialogTemplate, QWidget* view, QDialog* frame) {
     QButtonGroup* radioGroup = nullptr;
     std::vector<QWidget*> groupBoxes;
     for (int i = 0; i < dialogTemplate.count; ++i) {
@@ -342,16 +376,14 @@ void MakeControls(CDialog& dialog, CDialog::Controls& controls,
         int unitsHigh = control.height;
         if (control.kind == ControlKind::ComboEdit || control.kind == ControlKind::ComboList)
             unitsHigh = std::min(unitsHigh, ComboHeightUnits);
-        QRect geometry(
-            DialogUnitsToPixelsX(control.x) * zoom, DialogUnitsToPixelsY(control.y) * zoom,
-            DialogUnitsToPixelsX(control.width) * zoom, DialogUnitsToPixelsY(unitsHigh) * zoom);
-        CDialog::Controls::Entry entry{control.id, control.kind, control.style,
-                                       nullptr,    {},           nullptr};
+        const QRect area(DialogUnitsToPixelsX(control.x), DialogUnitsToPixelsY(control.y),
+                         DialogUnitsToPixelsX(control.width), DialogUnitsToPixelsY(unitsHigh));
+        CDialog::Controls::Entry entry{control.id, control.kind, control.style, nullptr,
+                                       {},         nullptr,      area};
         ControlContext context{dialog, control, Widen(control.text), view,
                                frame,  entry,   radioGroup,          groupBoxes};
         entry.widget = maker->make(context);
         if (entry.widget == nullptr) continue;
-        entry.widget->setGeometry(geometry);
         if ((control.style & StyleDisabled) != 0) entry.widget->setEnabled(false);
         controls.entries.push_back(entry);
     }
@@ -411,6 +443,62 @@ class FocusWatch : public QObject {
 
 }  // namespace
 
+namespace {
+
+// Margins of the Help and Done row and the room between its buttons, in client units.
+constexpr int ButtonRowMarginX = 4;
+constexpr int ButtonRowMarginY = 2;
+constexpr int ButtonRowSpacing = 3;
+
+int Scaled(int units, double scale) {
+    return static_cast<int>(std::lround(units * scale));
+}
+
+// Lays the dialog out at a scale: the client area's framebuffer and view, every control's
+// rectangle (the template's, in client units, times the scale), the font and the button row.
+void ApplyScale(CDialog& dialog, CDialog::Controls& controls, double scale) {
+    CWindowBase::Impl* impl = dialog.Internals();
+    impl->scale = scale;
+    impl->SetFramebufferSize(controls.clientUnits.width(), controls.clientUnits.height());
+    const QFont font = PlatformFontAt(scale);
+    controls.frame->setFont(font);
+    if (controls.buttonRow != nullptr) {
+        const int x = Scaled(ButtonRowMarginX, scale);
+        const int y = Scaled(ButtonRowMarginY, scale);
+        controls.buttonRow->setContentsMargins(x, y, x, y);
+        controls.buttonRow->setSpacing(Scaled(ButtonRowSpacing, scale));
+    }
+    for (const CDialog::Controls::Entry& entry : controls.entries) {
+        const QRect& a = entry.area;
+        entry.widget->setGeometry(
+            ToDeviceRect(a.left(), a.top(), a.left() + a.width(), a.top() + a.height(), scale));
+    }
+    controls.frame->layout()->activate();
+}
+
+// The main window's scale, or less when the dialog would not fit on the screen at it: a
+// dialog is never cut off. Never below 1, the handheld's own size.
+double FitDialogScale(CDialog& dialog, CDialog::Controls& controls, QWidget* owner) {
+    double scale = MainWindowScale();
+    ApplyScale(dialog, controls, scale);
+    const QSize room = RoomOver(owner);
+    // The button row does not shrink in proportion with the scale: a second try mends that.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const QSize size = controls.frame->sizeHint();
+        if (size.width() <= room.width() && size.height() <= room.height()) break;
+        const double fits = std::min(static_cast<double>(room.width()) / size.width(),
+                                     static_cast<double>(room.height()) / size.height());
+        // Down to a hundredth, so that the next try fits rather than misses by a pixel.
+        const double smaller = std::max(1.0, std::floor(scale * fits * 100.0) / 100.0);
+        if (smaller >= scale) break;
+        scale = smaller;
+        ApplyScale(dialog, controls, scale);
+    }
+    return scale;
+}
+
+}  // namespace
+
 int RunDialog(CWindowBase* owner, const DialogTemplate& dialogTemplate, DialogProcedure procedure,
               void* userData) {
     if (QCoreApplication::instance() == nullptr) return 0;
@@ -418,15 +506,15 @@ int RunDialog(CWindowBase* owner, const DialogTemplate& dialogTemplate, DialogPr
     dialog.procedure = procedure;
     dialog.SetUserData(userData);
     CWindowBase::Impl* impl = dialog.impl;
-    const int zoom = Zoom();
-    const QSize client = ClientSizeOf(dialogTemplate);
+    CDialog::Controls& controls = *dialog.controls;
+    controls.clientUnits = ClientSizeOf(dialogTemplate);
 
     auto* frame = new DialogFrame(&dialog, WidgetOf(owner));
-    dialog.controls->frame = frame;
+    controls.frame = frame;
     impl->topLevel = frame;
-    DressFrame(frame, dialogTemplate.caption, zoom);
+    DressFrame(frame, dialogTemplate.caption);
 
-    impl->SetFramebufferSize(client.width(), client.height());
+    impl->SetFramebufferSize(controls.clientUnits.width(), controls.clientUnits.height());
     auto* view = new FramebufferWidget(&dialog, &impl->surface, frame);
     // The client area draws no focus: as a Tab stop it would be an invisible one.
     view->setFocusPolicy(Qt::ClickFocus);
@@ -439,9 +527,10 @@ int RunDialog(CWindowBase* owner, const DialogTemplate& dialogTemplate, DialogPr
     layout->setSpacing(0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(view);
-    AddButtonRow(dialog, dialogTemplate.style, frame, view, layout, zoom);
-    MakeControls(dialog, *dialog.controls, dialogTemplate, view, frame, zoom);
-    FocusWatch::Install(dialog, *dialog.controls, view);
+    controls.buttonRow = AddButtonRow(dialog, dialogTemplate.style, frame, view, layout);
+    MakeControls(dialog, controls, dialogTemplate, view, frame);
+    FitDialogScale(dialog, controls, WidgetOf(owner));
+    FocusWatch::Install(dialog, controls, view);
 
     Message init;
     init.kind = MessageKind::InitDialog;
@@ -453,7 +542,7 @@ int RunDialog(CWindowBase* owner, const DialogTemplate& dialogTemplate, DialogPr
     frame->adjustSize();
     PlaceOver(frame, WidgetOf(owner));
     if (!dialog.ended) frame->exec();
-    int result = dialog.controls->result;
+    int result = controls.result;
     impl->postTarget.store(nullptr);
     frame->hide();
     ReturnFocusTo(WidgetOf(owner));

@@ -154,12 +154,19 @@ ClientLayout FitClient(const QSize& client, const QSize& available, int paneMini
 // scale of the text of message boxes, file dialogs and dialogs.
 double MainWindowScale();
 void SetMainWindowScale(double scale);
+// The program's text at a scale: DefaultFontPixels client units, rounded to whole pixels, as
+// the panel draws it. Dialogs, lists, the moves pane, message boxes and file dialogs use it.
+int FontPixelsAt(double scale);
+QFont PlatformFontAt(double scale);
 // The program's font at the main window's scale.
 QFont ScaledPlatformFont();
 
-// Gives a modal window that is not shown yet its size hint (never larger than the screen's
-// available area) and puts it over the middle of the owner's window, on the screen.
+// Gives a modal window that is not shown yet its size hint (never larger than the room over
+// the owner) and puts it over the middle of the owner's window, on the screen.
 void PlaceOver(QWidget* window, QWidget* owner);
+// The largest size a modal window over owner's window (null: over the middle of the primary
+// screen) may have: the available area of that screen less its title bar and frame.
+QSize RoomOver(QWidget* owner);
 
 // Dialog units to handheld pixels.
 int DialogUnitsToPixelsX(int units);

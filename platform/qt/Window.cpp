@@ -320,6 +320,12 @@ double mainWindowScale = 0;  // 0: no main window laid out yet
 CWindow* shownWindow = nullptr;
 }  // namespace
 
+QSize RoomOver(QWidget* owner) {
+    QWidget* over = owner != nullptr ? owner->window() : nullptr;
+    return AvailableAreaAt(over != nullptr ? over->frameGeometry() : QRect()).size() -
+           QSize(0, FrameAllowance);
+}
+
 void PlaceOver(QWidget* window, QWidget* owner) {
     if (window == nullptr) return;
     QWidget* over = owner != nullptr ? owner->window() : nullptr;
@@ -347,9 +353,16 @@ void SetMainWindowScale(double scale) {
     mainWindowScale = scale;
 }
 
+int FontPixelsAt(double scale) {
+    return std::max(1, static_cast<int>(std::lround(DefaultFontPixels * scale)));
+}
+
+QFont PlatformFontAt(double scale) {
+    return PlatformFont(FontPixelsAt(scale), false);
+}
+
 QFont ScaledPlatformFont() {
-    return PlatformFont(
-        std::max(1, static_cast<int>(std::lround(DefaultFontPixels * MainWindowScale()))), false);
+    return PlatformFontAt(MainWindowScale());
 }
 
 ClientLayout FitClient(const QSize& client, const QSize& available, int paneMinimumUnits) {

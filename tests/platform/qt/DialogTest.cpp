@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <set>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,11 +13,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <thread>
@@ -428,4 +432,159 @@ TEST(DialogTest, SaveFileDialogAddsTheExtensionAndAsksBeforeCreating) {
     options.mustExist = true;
     EXPECT_TRUE(ChooseFile(nullptr, options).IsEmpty());
     QDir(folder).removeRecursively();
+}
+
+namespace {
+
+// The main window's scale for one test, whatever way it ends.
+class MainScale {
+  public:
+    explicit MainScale(double scale) { SetMainWindowScale(scale); }
+    ~MainScale() { SetMainWindowScale(0); }
+    MainScale(const MainScale&) = delete;
+    MainScale& operator=(const MainScale&) = delete;
+};
+
+struct ScaledRun {
+    std::vector<double> scales;  // each dialog's, as its procedure saw it at the start
+    std::vector<CDialog*> open;
+    Point stylusUp{-1, -1};
+};
+
+std::intptr_t ScaledProcedure(CDialog& dialog, const Message& message) {
+    auto* run = static_cast<ScaledRun*>(dialog.UserData());
+    if (message.kind == MessageKind::InitDialog) {
+        run->scales.push_back(dialog.Scale());
+        run->open.push_back(&dialog);
+    } else if (message.kind == MessageKind::StylusUp) {
+        run->stylusUp = message.point;
+    } else if (message.kind == MessageKind::Command && message.id == CommandOk) {
+        run->open.pop_back();
+        dialog.EndDialog(CommandOk);
+    }
+    return 0;
+}
+
+// The pixel sizes of the texts a window shows: labels, buttons, edit fields and lists.
+std::set<int> TextPixelSizes(QWidget* window) {
+    std::set<int> sizes;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (widget->window() != window || widget->isHidden()) continue;
+        if (qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget) ||
+            qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget))
+            sizes.insert(widget->font().pixelSize());
+    }
+    return sizes;
+}
+
+const ControlTemplate SmallControls[] = {
+    {ControlKind::Label, 1, "Name", 3, 5, 30, 10, StyleNone},
+    {ControlKind::Edit, 2, nullptr, 35, 3, 61, 12, StyleNone},
+    {ControlKind::CheckBox, 3, "Sound", 3, 20, 45, 10, StyleNone},
+    {ControlKind::ComboList, 4, nullptr, 51, 19, 45, 60, StyleNone},
+    {ControlKind::Button, 5, "Undo", 3, 34, 31, 14, StyleNone},
+};
+const DialogTemplate SmallTemplate = {"Small", 100, 52, SmallControls, 5, DialogDoneButton};
+
+}  // namespace
+
+// At a fractional scale every control is its template rectangle times the scale (each edge
+// rounded to the nearest pixel), the text is the panel's at that scale, the stylus is
+// divided by it, and a dialog and a message box opened over the dialog are at the same scale.
+TEST(DialogTest, ControlsTextAndNestedWindowsFollowAFractionalScale) {
+    Watchdog watchdog;
+    MainScale mainScale(2.5);
+    constexpr int TextPixels = 28;  // 11 units at 2.5, rounded
+    auto edge = [](int units) { return static_cast<int>(std::floor(units * 2.5 + 0.5)); };
+    ScaledRun run;
+    std::vector<QRect> rects;
+    QSize view;
+    std::set<int> outerSizes, nestedSizes, boxSizes;
+    int indicator = 0;
+    QTimer::singleShot(100, [&] {
+        QWidget* frame = QApplication::activeModalWidget();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(run.open.size(), 1u);
+        auto* client = frame->findChild<FramebufferWidget*>();
+        ASSERT_NE(client, nullptr);
+        view = client->size();
+        for (QWidget* child : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            rects.push_back(child->geometry());
+        outerSizes = TextPixelSizes(frame);
+        if (auto* box = frame->findChild<QCheckBox*>())
+            indicator = box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box);
+        QTest::mouseClick(client, Qt::LeftButton, Qt::NoModifier, QPoint(100, 51));
+        QTimer::singleShot(100, [&] {
+            QWidget* nested = QApplication::activeModalWidget();
+            ASSERT_NE(nested, nullptr);
+            ASSERT_EQ(run.open.size(), 2u);
+            nestedSizes = TextPixelSizes(nested);
+            QTimer::singleShot(100, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_NE(box, nullptr);
+                boxSizes = TextPixelSizes(box);
+                box->button(QMessageBox::Ok)->click();
+            });
+            ShowMessageBox(run.open.back(), "Please enter a depth from 1 to 99 plies.");
+            QTest::keyClick(nested, Qt::Key_Return);
+        });
+        RunDialog(run.open.back(), SmallTemplate, &ScaledProcedure, &run);
+        QTest::keyClick(frame, Qt::Key_Return);
+    });
+    RunDialog(nullptr, SmallTemplate, &ScaledProcedure, &run);
+    EXPECT_FALSE(watchdog.fired);
+    EXPECT_EQ(run.scales, (std::vector<double>{2.5, 2.5}));
+    // The client area: 150 x 85 units.
+    EXPECT_EQ(view, QSize(375, 213));
+    // Each control: its units (dialog units of 1.5 x 1.625 pixels) at the scale; a combo box
+    // shows 12 dialog units of its height.
+    const QRect units[] = {
+        {5, 8, 45, 16}, {53, 5, 92, 20}, {5, 33, 68, 16}, {77, 31, 68, 20}, {5, 55, 47, 23}};
+    ASSERT_EQ(rects.size(), std::size(units));
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const QRect& u = units[i];
+        const QRect expected(edge(u.left()), edge(u.top()),
+                             edge(u.left() + u.width()) - edge(u.left()),
+                             edge(u.top() + u.height()) - edge(u.top()));
+        EXPECT_EQ(rects[i], expected) << "control " << i;
+    }
+    EXPECT_EQ(indicator, 23);  // 9 units
+    EXPECT_EQ(run.stylusUp.x, 40);
+    EXPECT_EQ(run.stylusUp.y, 20);
+    EXPECT_EQ(outerSizes, std::set<int>{TextPixels});
+    EXPECT_EQ(nestedSizes, std::set<int>{TextPixels});
+    EXPECT_EQ(boxSizes, std::set<int>{TextPixels});
+}
+
+// A dialog that would not fit on the screen at the main window's scale is shown smaller,
+// as a whole: the largest scale at which it fits, its text at that scale.
+TEST(DialogTest, DialogLargerThanTheScreenIsScaledDownToFit) {
+    Watchdog watchdog;
+    const QSize room = RoomOver(nullptr);
+    // The full-screen template (240 x 268 units) at this scale is twice the room's height.
+    MainScale mainScale(2.0 * room.height() / 268);
+    ScaledRun run;
+    QSize frameSize, hint, view;
+    std::set<int> sizes;
+    QTimer::singleShot(100, [&] {
+        QWidget* frame = QApplication::activeModalWidget();
+        ASSERT_NE(frame, nullptr);
+        frameSize = frame->size();
+        hint = frame->sizeHint();
+        if (auto* client = frame->findChild<FramebufferWidget*>()) view = client->size();
+        sizes = TextPixelSizes(frame);
+        QTest::keyClick(frame, Qt::Key_Return);
+    });
+    RunDialog(nullptr, Template, &ScaledProcedure, &run);
+    EXPECT_FALSE(watchdog.fired);
+    ASSERT_EQ(run.scales.size(), 1u);
+    const double scale = run.scales[0];
+    EXPECT_LT(scale, MainWindowScale() / 1.5);
+    EXPECT_EQ(view, QSize(DeviceLength(240, scale), DeviceLength(268, scale)));
+    // Nothing is cut: the frame has its whole size, and that fits the room, nearly filling it.
+    EXPECT_EQ(frameSize, hint);
+    EXPECT_LE(frameSize.width(), room.width());
+    EXPECT_LE(frameSize.height(), room.height());
+    EXPECT_GT(frameSize.height(), room.height() * 9 / 10);
+    EXPECT_EQ(sizes, std::set<int>{FontPixelsAt(scale)});
 }
