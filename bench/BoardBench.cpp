@@ -18,12 +18,14 @@
 
 namespace {
 
-class CIdleClient : public CBoardClient {
-  public:
-    bool EngineThinking() const override { return false; }
-    void PlayUserMove(EngineMove, bool) override {}
-    void SetDialogOpen(bool) override {}
-};
+// Input that is never used: the engine is idle, moves and dialogs change nothing.
+CBoardClient IdleClient() {
+    CBoardClient client;
+    client.engineThinking = [] { return false; };
+    client.playUserMove = [](EngineMove, bool) {};
+    client.setDialogOpen = [](bool) {};
+    return client;
+}
 
 // Paints go to the board view hung on the window.
 std::intptr_t PaintBoard(CWindow& window, const Message& message) {
@@ -38,8 +40,7 @@ std::intptr_t PaintBoard(CWindow& window, const Message& message) {
 struct BoardSetup {
     std::unique_ptr<CWindow> window = CWindow::Create("bench", 240, 294, &PaintBoard, nullptr);
     CAppState state;
-    CIdleClient client;
-    CBoardView view{state, client};
+    CBoardView view{state, IdleClient()};
     explicit BoardSetup(double scale) {
         view.SetProgramFolder(PAWNWISE_RESOURCES);
         view.LoadBitmaps(137, 135, 116);

@@ -12,7 +12,7 @@ void CBoardView::OnStylusDown(Point point) {
     std::uint8_t s = SquareFromPoint(point.x, point.y, state.boardRect.left, state.boardRect.top,
                                      state.squareSize, state.options.boardFlipped);
     pressSquare = s;
-    if (client.EngineThinking()) return;
+    if (client.engineThinking()) return;
     // The sprite is the animation's while a glide runs.
     if (IsAnimating()) return;
     if (s == NoSquare) return;
@@ -53,7 +53,7 @@ void CBoardView::EnterStylusUp(Point point, std::uint8_t s, std::uint8_t pressed
 
     // Handled at once, without forming a move.
     bool handled = true;
-    if (client.EngineThinking()) {
+    if (client.engineThinking()) {
         // nothing
     } else if (s == NoSquare) {
         ClearMarkers();
@@ -124,21 +124,21 @@ void CBoardView::EnterStylusUp(Point point, std::uint8_t s, std::uint8_t pressed
         MoveSprite(SpriteSnap, state.dragPiece, centre);
     }
     if ((move.flags & FlagPromotion) != 0) move.piece = ChoosePromotion(pos.sideToMove);
-    client.PlayUserMove(move, !dropped);
+    client.playUserMove(move, !dropped);
 }
 
 bool CBoardView::EnterMove(EngineMove move, bool choosePiece) {
-    if (client.EngineThinking() || IsAnimating() || state.dragging) return false;
+    if (client.engineThinking() || IsAnimating() || state.dragging) return false;
     ClearMarkers();
     if (choosePiece) move.piece = ChoosePromotion(state.gamePosition->sideToMove);
-    client.PlayUserMove(move, true);
+    client.playUserMove(move, true);
     UpdateMarks();
     return true;
 }
 
 std::uint8_t CBoardView::ChoosePromotion(std::uint8_t sideToMove) {
     std::uint8_t piece;
-    client.SetDialogOpen(true);
+    client.setDialogOpen(true);
     if (promotionChooser) {
         piece = promotionChooser(sideToMove);
     } else {
@@ -146,7 +146,7 @@ std::uint8_t CBoardView::ChoosePromotion(std::uint8_t sideToMove) {
         helpViewer += "pawnwise-help";
         piece = RunPromotionDialog(window, sideToMove, bitmapFolder.c_str(), helpViewer.c_str());
     }
-    client.SetDialogOpen(false);
+    client.setDialogOpen(false);
     state.perGame.promotionPiece = piece;
     return piece;
 }

@@ -1,5 +1,7 @@
 #include "board/BoardView.h"
 
+#include <utility>
+
 #include "board/BoardGeometry.h"
 #include "engine/SearchInfo.h"
 #include "platform/Paths.h"
@@ -26,7 +28,8 @@ bool CornerInside(const Rect& rect, const Rect& clip) {
 
 }  // namespace
 
-CBoardView::CBoardView(CAppState& state, CBoardClient& client) : state(state), client(client) {
+CBoardView::CBoardView(CAppState& state, CBoardClient client)
+    : state(state), client(std::move(client)) {
     CByteString folder = ProgramFolder();
     SetProgramFolder(folder.c_str());
 }

@@ -12,16 +12,15 @@
 #include "platform/ui/WindowBase.h"
 #include "rules/Position.h"
 
-// What the board view needs from the rest of the program: whether the engine is thinking
-// (input is refused then), where a finished user move goes, and the dialog-open flag that
-// the engine thread respects. The main window is the program's client.
-class CBoardClient {
-  public:
-    virtual ~CBoardClient() = default;
-    virtual bool EngineThinking() const = 0;
+// What the board view needs from the rest of the program, as callbacks its owner hands it
+// (the main window in the program): whether the engine is thinking (input is refused then),
+// where a finished user move goes, and the dialog-open flag that the engine thread respects.
+// All three must be set.
+struct CBoardClient {
+    std::function<bool()> engineThinking;
     // A complete legal move of the current position; animate is false when it was dropped.
-    virtual void PlayUserMove(EngineMove move, bool animate) = 0;
-    virtual void SetDialogOpen(bool open) = 0;
+    std::function<void(EngineMove move, bool animate)> playUserMove;
+    std::function<void(bool open)> setDialogOpen;
 };
 
 // The chess board of the main window: draws the squares, pieces, marker frames and the
@@ -33,8 +32,8 @@ class CBoardClient {
 // only the sprite's pictures are its own.
 class CBoardView {
   public:
-    // state and client must outlive the view.
-    CBoardView(CAppState& state, CBoardClient& client);
+    // state must outlive the view.
+    CBoardView(CAppState& state, CBoardClient client);
     ~CBoardView();
     CBoardView(const CBoardView&) = delete;
     CBoardView& operator=(const CBoardView&) = delete;
@@ -168,7 +167,7 @@ class CBoardView {
     void PlaySound(const char* path);
 
     CAppState& state;
-    CBoardClient& client;
+    CBoardClient client;
     // The sprite: where it was last drawn (window coordinates), the board without the moving
     // piece, and the guard that keeps sprite operations from nesting.
     Point spritePos;

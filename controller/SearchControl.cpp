@@ -69,11 +69,6 @@ class CEngineBook final : public CBookTarget {
     const CEngineEntryPoints& entries;
 };
 
-class CMainMessages final : public CUserMessage {
-  public:
-    void ShowMessage(const char* text) override { ShowMainMessage(text); }
-};
-
 const CEngineEntryPoints* BoundEngine() {
     if (control == nullptr || !control->Thread().HasEngine()) return nullptr;
     return control->Thread().Entries();
@@ -158,8 +153,7 @@ void SendGameToEngine() {
     info.currentNodePly = app.cursor.CurrentNode()->ply;
 
     CEngineBook book(*engine);
-    CMainMessages messages;
-    SelectBook(*app.settings, app.bookMode, book, messages);
+    SelectBook(*app.settings, app.bookMode, book, ShowMainMessage);
 }
 
 void StartSearch() {

@@ -8,7 +8,7 @@
 #include "platform/Paths.h"
 
 void SelectBook(const CSettings& settings, std::int32_t bookMode, CBookTarget& engine,
-                CUserMessage& messages) {
+                const UserMessage& tellUser) {
     CByteString path = DefaultBookPath;
     settings.GetString(BookFileValue, path);
     const CByteString file = MapDevicePath(path.c_str());
@@ -18,7 +18,7 @@ void SelectBook(const CSettings& settings, std::int32_t bookMode, CBookTarget& e
     if (fd >= 0) {
         struct stat info {};
         if (::fstat(fd, &info) == 0 && info.st_size > MaxBookBytes) {
-            messages.ShowMessage(BookTooLargeMessage);
+            tellUser(BookTooLargeMessage);
             mode = PgeBookOff;
         }
         ::close(fd);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "base/ByteString.h"
 #include "settings/Settings.h"
@@ -14,11 +15,7 @@ class CBookTarget {
 
 // Tells the user something that needs an answer before the program goes on: the shell
 // shows it in a message box captioned "Pawnwise light" with an OK button.
-class CUserMessage {
-  public:
-    virtual ~CUserMessage() = default;
-    virtual void ShowMessage(const char* text) = 0;
-};
+using UserMessage = std::function<void(const char* text)>;
 
 inline constexpr char BookFileValue[] = "Bookfilename";
 inline constexpr char DefaultBookPath[] = "\\My documents\\tbxbook.gbk";
@@ -33,4 +30,4 @@ inline constexpr char BookTooLargeMessage[] =
 // limit is reported and passed switched off. A missing file is not reported: the engine gets
 // the path with bookMode and decides itself.
 void SelectBook(const CSettings& settings, std::int32_t bookMode, CBookTarget& engine,
-                CUserMessage& messages);
+                const UserMessage& tellUser);

@@ -1,6 +1,7 @@
 #include "window/MainWindow.h"
 
 #include <iterator>
+#include <utility>
 
 #include "board/BoardBitmaps.h"
 #include "controller/AppState.h"
@@ -71,7 +72,14 @@ constexpr int MenuBarHeight = 26;
 }  // namespace
 
 CMainWindow::CMainWindow(const char* folder) : programFolder(folder) {
-    board = std::make_unique<CBoardView>(AppState(), *this);
+    CBoardClient client;
+    client.engineThinking = [] { return EngineBusy(); };
+    client.playUserMove = [](EngineMove move, bool animate) {
+        PlayUserMove(move, animate);
+        CheckGameCursor();
+    };
+    client.setDialogOpen = [](bool open) { AppState().dialogOpen = open; };
+    board = std::make_unique<CBoardView>(AppState(), std::move(client));
     board->SetProgramFolder(folder);
 }
 
@@ -386,19 +394,4 @@ void CMainWindow::MessageBoxOk(const char* text) {
 
 bool CMainWindow::MessageBoxOkCancel(const char* text) {
     return AskOkOrCancel(window.get(), text);
-}
-
-// --- The board's client --------------------------------------------------------------------
-
-bool CMainWindow::EngineThinking() const {
-    return EngineBusy();
-}
-
-void CMainWindow::PlayUserMove(EngineMove move, bool animate) {
-    ::PlayUserMove(move, animate);
-    CheckGameCursor();
-}
-
-void CMainWindow::SetDialogOpen(bool open) {
-    AppState().dialogOpen = open;
 }

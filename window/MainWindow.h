@@ -13,8 +13,9 @@
 // The program's one main window: the board at the top left, the information panel under
 // it, the menu bar and the toolbar. Every window message reaches its handler through one
 // table of (message, handler) rows, and every command through the command table
-// (CommandTable.h). It is the controller's view of the screen and the board view's client.
-class CMainWindow final : public CControllerView, public CBoardClient {
+// (CommandTable.h). It is the controller's view of the screen, and gives the board view the
+// callbacks of its client.
+class CMainWindow final : public CControllerView {
   public:
     // The bitmaps (the toolbar's and the board's) are read from programFolder's "bitmaps".
     explicit CMainWindow(const char* programFolder);
@@ -80,11 +81,6 @@ class CMainWindow final : public CControllerView, public CBoardClient {
     void MessageBoxOk(const char* text) override;
     bool MessageBoxOkCancel(const char* text) override;
     void PostTask(std::function<void()> task, unsigned delayMilliseconds) override;
-
-    // CBoardClient.
-    bool EngineThinking() const override;
-    void PlayUserMove(EngineMove move, bool animate) override;
-    void SetDialogOpen(bool open) override;
 
     // Observes every paint (after the panel): for tests and the start-up measurement.
     void SetPaintObserver(std::function<void()> observer) { paintObserver = std::move(observer); }

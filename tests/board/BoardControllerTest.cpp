@@ -30,8 +30,7 @@ class BoardController : public BoardFixture {
     void SetUp() override {
         BoardFixture::SetUp();
         state->options.autoAnswer = false;  // no engine here
-        client = std::make_unique<CControllerClient>(*state);
-        view = std::make_unique<CBoardView>(*state, *client);
+        view = std::make_unique<CBoardView>(*state, ControllerClient(*state));
         view->SetProgramFolder(PAWNWISE_RESOURCES);
         ASSERT_TRUE(view->LoadBitmaps());
         view->SetWindow(window.get());
@@ -45,7 +44,6 @@ class BoardController : public BoardFixture {
         controllerView.reset();
         BoardFixture::TearDown();
     }
-    std::unique_ptr<CControllerClient> client;
     std::unique_ptr<CBoardOnlyView> controllerView;
 };
 

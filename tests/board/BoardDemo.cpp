@@ -11,18 +11,6 @@
 
 namespace {
 
-class CDemoClient : public CBoardClient {
-  public:
-    CAppState* state = nullptr;
-    CBoardView* view = nullptr;
-    bool EngineThinking() const override { return false; }
-    void PlayUserMove(EngineMove move, bool animate) override {
-        state->gamePosition->MakeMove(move);
-        view->ShowMove(move, animate, true, true);
-    }
-    void SetDialogOpen(bool open) override { state->dialogOpen = open; }
-};
-
 std::intptr_t Procedure(CWindow& window, const Message& message) {
     auto* view = static_cast<CBoardView*>(window.UserData());
     if (view == nullptr) return DefaultWindowProcedure(window, message);
@@ -64,10 +52,16 @@ int main(int argc, char** argv) {
             if (std::strcmp(argv[i], "--slow") == 0) state.options.animationSpeed = AnimationSlow;
             if (std::strcmp(argv[i], "--arrow") == 0) state.options.highlightLastMove = true;
         }
-        CDemoClient client;
-        CBoardView view(state, client);
-        client.state = &state;
-        client.view = &view;
+        CBoardView* shown = nullptr;
+        CBoardClient client;
+        client.engineThinking = [] { return false; };
+        client.playUserMove = [&state, &shown](EngineMove move, bool animate) {
+            state.gamePosition->MakeMove(move);
+            shown->ShowMove(move, animate, true, true);
+        };
+        client.setDialogOpen = [&state](bool open) { state.dialogOpen = open; };
+        CBoardView view(state, std::move(client));
+        shown = &view;
         view.SetProgramFolder(PAWNWISE_RESOURCES);
         view.LoadBitmaps();
         view.SetWindow(window.get());

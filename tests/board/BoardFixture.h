@@ -15,7 +15,7 @@
 // A main window of the handheld's size whose paint and stylus messages go to a board view,
 // with a client that records the moves it is handed, and recorders for invalidated
 // rectangles and sounds.
-class BoardFixture : public TempHomeTest, public CBoardClient {
+class BoardFixture : public TempHomeTest {
   protected:
     void SetUp() override {
         TempHomeTest::SetUp();
@@ -26,7 +26,7 @@ class BoardFixture : public TempHomeTest, public CBoardClient {
         state->options.markSquares = false;
         position = state->gamePosition.get();
         position->SetStartPosition();
-        view = std::make_unique<CBoardView>(*state, *this);
+        view = std::make_unique<CBoardView>(*state, Client());
         view->SetProgramFolder(PAWNWISE_RESOURCES);
         ASSERT_TRUE(view->LoadBitmaps(137, 135, 116));
         window = CWindow::Create("board", 240, 294, &Procedure, this);
@@ -70,13 +70,17 @@ class BoardFixture : public TempHomeTest, public CBoardClient {
         }
     }
 
-    // CBoardClient
-    bool EngineThinking() const override { return thinking; }
-    void PlayUserMove(EngineMove move, bool animate) override {
-        played.push_back(move);
-        animated.push_back(animate);
+    // The board's client: input is refused while thinking is set, and moves are recorded.
+    CBoardClient Client() {
+        CBoardClient client;
+        client.engineThinking = [this] { return thinking; };
+        client.playUserMove = [this](EngineMove move, bool animate) {
+            played.push_back(move);
+            animated.push_back(animate);
+        };
+        client.setDialogOpen = [this](bool open) { state->dialogOpen = open; };
+        return client;
     }
-    void SetDialogOpen(bool open) override { state->dialogOpen = open; }
 
     // The whole client area painted now, as after an expose.
     void Repaint() {

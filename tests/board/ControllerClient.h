@@ -8,13 +8,10 @@
 // The window's answers to the board, for tests and demos without the window: moves go to
 // the game controller, input waits while the engine is busy, and the state keeps the
 // dialog-open flag.
-class CControllerClient : public CBoardClient {
-  public:
-    explicit CControllerClient(CAppState& state) : state(state) {}
-    bool EngineThinking() const override { return EngineBusy(); }
-    void PlayUserMove(EngineMove move, bool animate) override { ::PlayUserMove(move, animate); }
-    void SetDialogOpen(bool open) override { state.dialogOpen = open; }
-
-  private:
-    CAppState& state;
-};
+inline CBoardClient ControllerClient(CAppState& state) {
+    CBoardClient client;
+    client.engineThinking = [] { return EngineBusy(); };
+    client.playUserMove = [](EngineMove move, bool animate) { PlayUserMove(move, animate); };
+    client.setDialogOpen = [&state](bool open) { state.dialogOpen = open; };
+    return client;
+}

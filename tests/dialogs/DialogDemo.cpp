@@ -46,8 +46,7 @@ int main(int argc, char** argv) {
         CWindow::Create("Pawnwise light", 240, 294, &Procedure, nullptr);
     if (!window || argc < 2) return 1;
     CAppState state;
-    CControllerClient client(state);
-    CBoardView view(state, client);
+    CBoardView view(state, ControllerClient(state));
     view.SetProgramFolder(PAWNWISE_RESOURCES);
     view.LoadBitmaps();
     view.SetWindow(window.get());

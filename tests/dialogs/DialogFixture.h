@@ -160,8 +160,7 @@ class DialogTest : public TempHomeTest {
     }
 
     void MakeBoard() {
-        client = std::make_unique<CControllerClient>(*app);
-        board = std::make_unique<CBoardView>(*app, *client);
+        board = std::make_unique<CBoardView>(*app, ControllerClient(*app));
         board->SetProgramFolder(PAWNWISE_RESOURCES);
         ASSERT_TRUE(board->LoadBitmaps());
         board->SetWindow(window.get());
@@ -214,7 +213,6 @@ class DialogTest : public TempHomeTest {
     CRecordingView view;
     std::unique_ptr<CAppState> app;
     std::unique_ptr<CWindow> window;
-    std::unique_ptr<CControllerClient> client;
     std::unique_ptr<CBoardView> board;
     CDialogHooks hooks;
     std::deque<Step> steps;

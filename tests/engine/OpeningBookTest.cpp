@@ -11,13 +11,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class CBookRecorder final : public CBookTarget, public CUserMessage {
+class CBookRecorder final : public CBookTarget {
   public:
     void SetBook(const char* path, std::int32_t mode) override {
         books.emplace_back(path);
         modes.push_back(mode);
     }
-    void ShowMessage(const char* text) override { messages.emplace_back(text); }
+    UserMessage Messages() {
+        return [this](const char* text) { messages.emplace_back(text); };
+    }
 
     std::vector<std::string> books;
     std::vector<std::int32_t> modes;
@@ -33,8 +35,8 @@ class OpeningBook : public TempHomeTest {
 }  // namespace
 
 TEST_F(OpeningBook, WithoutValueOrFileTheDefaultPathIsPassedSwitchedOn) {
-    SelectBook(store, 2, recorder, recorder);
-    SelectBook(store, 2, recorder, recorder);
+    SelectBook(store, 2, recorder, recorder.Messages());
+    SelectBook(store, 2, recorder, recorder.Messages());
     const std::string expected = (documents / "tbxbook.gbk").string();
     EXPECT_EQ(recorder.books, (std::vector<std::string>{expected, expected}));
     EXPECT_EQ(recorder.modes, (std::vector<std::int32_t>{2, 2}));
@@ -51,8 +53,8 @@ TEST_F(OpeningBook, BooksAboveTheLimitAreReportedAndSwitchedOffEveryTime) {
         SCOPED_TRACE(c.size);
         WriteText(documents / "TBXBOOK.GBK", std::string(c.size, 'x'));
         CBookRecorder calls;
-        SelectBook(store, 2, calls, calls);
-        SelectBook(store, 2, calls, calls);
+        SelectBook(store, 2, calls, calls.Messages());
+        SelectBook(store, 2, calls, calls.Messages());
         EXPECT_EQ(calls.books[0], (documents / "TBXBOOK.GBK").string());
         EXPECT_EQ(calls.modes, (std::vector<std::int32_t>{c.mode, c.mode}));
         ASSERT_EQ(calls.messages.size(), c.message ? 2u : 0u);
@@ -67,17 +69,17 @@ TEST_F(OpeningBook, BooksAboveTheLimitAreReportedAndSwitchedOffEveryTime) {
 TEST_F(OpeningBook, AStoredPathIsUsedAsGivenOrMappedWhenItIsADevicePath) {
     WriteText(home / "books/small.gbk", "book");
     store.SetString(BookFileValue, (home / "books/small.gbk").c_str());
-    SelectBook(store, 2, recorder, recorder);
+    SelectBook(store, 2, recorder, recorder.Messages());
     EXPECT_EQ(recorder.books.back(), (home / "books/small.gbk").string());
 
     store.SetString(BookFileValue, "\\My Documents\\Openings\\wide.gbk");
-    SelectBook(store, 0, recorder, recorder);  // the caller's mode goes through
+    SelectBook(store, 0, recorder, recorder.Messages());  // the caller's mode goes through
     EXPECT_EQ(recorder.books.back(), (documents / "Openings/wide.gbk").string());
     EXPECT_EQ(recorder.modes.back(), 0);
 
     fs::create_directories(home / "a folder.gbk");
     store.SetString(BookFileValue, (home / "a folder.gbk").c_str());
-    SelectBook(store, 2, recorder, recorder);
+    SelectBook(store, 2, recorder, recorder.Messages());
     EXPECT_EQ(recorder.modes.back(), 2);
     EXPECT_TRUE(recorder.messages.empty());
 }
