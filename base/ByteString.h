@@ -2,6 +2,11 @@
 
 #include <cstdint>
 
+// Whether a byte continues a UTF-8 sequence (10xxxxxx) rather than starting a character.
+inline constexpr bool IsUtf8Continuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
 // The program's one string type: a NUL-terminated 8-bit text with a 16-byte inline
 // buffer. Only the text up to the first NUL counts. A growth that cannot get memory
 // leaves the string unchanged, so text built from it simply comes out shorter.

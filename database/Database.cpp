@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/ByteString.h"
 #include "base/FileReplace.h"
 
 namespace {
@@ -450,7 +451,7 @@ bool CDatabase::LineAndColumn(std::int64_t offset, std::int64_t* line, std::int6
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return false;
         for (ssize_t i = 0; i < got; ++i) {
-            if ((static_cast<unsigned char>(buffer[i]) & 0xC0) != 0x80) ++characters;
+            if (!IsUtf8Continuation(static_cast<unsigned char>(buffer[i]))) ++characters;
         }
         from += got;
     }

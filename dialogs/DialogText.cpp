@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/ByteString.h"
 #include "platform/ui/Dialog.h"
 
 bool ToggleCheckBox(CDialog& dialog, int id) {
@@ -15,7 +16,7 @@ CByteString GetDialogText(const CDialog& dialog, int id) {
     // Count characters, not bytes: a UTF-8 sequence's continuation bytes start with 10.
     int characters = 0;
     for (std::uint32_t i = 0; i < text.length; ++i) {
-        if ((static_cast<unsigned char>(text.data[i]) & 0xC0) == 0x80) continue;
+        if (IsUtf8Continuation(static_cast<unsigned char>(text.data[i]))) continue;
         if (characters == DialogTextLimit) return CByteString(std::string(text.data, i).c_str());
         ++characters;
     }

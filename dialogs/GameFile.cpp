@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "base/ByteString.h"
 #include "controller/AppState.h"
 #include "controller/Autosave.h"
 #include "controller/GameLifecycle.h"
@@ -108,7 +109,7 @@ CByteString Place(std::FILE* file, std::int64_t offset) {
             if (block[i] == '\n') {
                 ++line;
                 column = 1;
-            } else if ((block[i] & 0xC0) != 0x80) {
+            } else if (!IsUtf8Continuation(block[i])) {
                 ++column;
             }
         }
