@@ -23,6 +23,8 @@ int AskChoice(CWindowBase* owner, const char* text, const std::vector<const char
         made.push_back(box.addButton(Widen(label), role));
     }
     if (!made.empty()) box.setDefaultButton(qobject_cast<QPushButton*>(made.front()));
+    // The window's text size, and room for the whole caption.
+    FitBoxToScale(box);
     box.exec();
     box.hide();
     ReturnFocusTo(WidgetOf(owner));

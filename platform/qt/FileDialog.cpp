@@ -1,11 +1,119 @@
 #include "platform/ui/FileDialog.h"
 
+#include <QAbstractItemView>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QLocale>
+#include <QSplitter>
+#include <QToolButton>
+#include <QTreeView>
+#include <algorithm>
 
 #include "platform/qt/Internals.h"
 #include "platform/qt/Text.h"
 #include "platform/ui/MessageBox.h"
+
+namespace {
+
+// Lines of text the dialog's file list shows, and the narrowest and the wanted width of its
+// name column, in text heights.
+constexpr int ListLines = 14;
+constexpr int NameColumnMinimumLines = 7;
+constexpr int NameColumnLines = 10;
+constexpr int TypeColumn = 2;
+
+// Keeps the columns of the file list to the font at every width of the list: the name takes
+// the room the others leave, never less than its narrowest; the others are as wide as their
+// title or a typical entry; where the list is too narrow for all, the type (which the filter
+// mostly says already) goes first.
+class ColumnFit : public QObject {
+  public:
+    ColumnFit(QTreeView* tree, const QFontMetrics& metrics) : QObject(tree), tree(tree) {
+        line = metrics.height();
+        const QString samples[] = {
+            QString(), QStringLiteral("999 bytes"), QStringLiteral("pgn File"),
+            QLocale::system().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)),
+                                       QLocale::ShortFormat)};
+        QHeaderView* header = tree->header();
+        header->setStretchLastSection(false);
+        for (int column = 0; column < header->count() && column < 4; ++column) {
+            header->setSectionResizeMode(column, QHeaderView::Interactive);
+            const QString title = tree->model()->headerData(column, Qt::Horizontal).toString();
+            widths[column] = std::max(metrics.horizontalAdvance(title),
+                                      metrics.horizontalAdvance(samples[column])) +
+                             line;
+        }
+        tree->viewport()->installEventFilter(this);
+        Fit();
+    }
+    // The list's width that shows every column with the name at its wanted width.
+    int WantedWidth() const { return NameColumnLines * line + widths[1] + widths[2] + widths[3]; }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) Fit();
+        return false;
+    }
+
+  private:
+    void Fit() {
+        QHeaderView* header = tree->header();
+        if (header->count() < 4) return;
+        const int room = tree->viewport()->width();
+        const int others = widths[1] + widths[2] + widths[3];
+        const bool type = room >= NameColumnMinimumLines * line + others;
+        header->setSectionHidden(TypeColumn, !type);
+        for (int column = 1; column < 4; ++column) header->resizeSection(column, widths[column]);
+        const int rest = room - others + (type ? 0 : widths[TypeColumn]);
+        header->resizeSection(0, std::max(NameColumnMinimumLines * line, rest));
+    }
+
+    QTreeView* tree;
+    int line = 1;
+    int widths[4] = {};
+};
+
+// The dialog's columns, side bar, buttons, icons and size follow its font: Qt sizes them for
+// its own small text, so that at a large scale the column headers would be cut and the
+// buttons tiny.
+void FitToFont(QFileDialog& dialog) {
+    const QFontMetrics metrics(dialog.font());
+    const int line = metrics.height();
+    // The tool buttons are square, as high as the file name field.
+    int button = line;
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        button = name->sizeHint().height();
+    const int icon = std::max(16, button * 2 / 3);
+    for (QToolButton* tool : dialog.findChildren<QToolButton*>()) {
+        tool->setFixedSize(button, button);
+        tool->setIconSize(QSize(icon, icon));
+    }
+    for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>())
+        view->setIconSize(QSize(icon, icon));
+
+    int listWidth = NameColumnLines * line;
+    auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (tree != nullptr && tree->model() != nullptr)
+        listWidth = (new ColumnFit(tree, metrics))->WantedWidth();
+    int sideWidth = 0;
+    if (auto* side = dialog.findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
+        side != nullptr && side->model() != nullptr) {
+        for (int row = 0; row < side->model()->rowCount(); ++row)
+            sideWidth =
+                std::max(sideWidth,
+                         metrics.horizontalAdvance(side->model()->index(row, 0).data().toString()));
+        sideWidth += icon + line;
+        if (auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter")))
+            splitter->setSizes({sideWidth, listWidth});
+    }
+    // Never larger than the screen: PlaceOver sees to that.
+    dialog.resize(std::max(dialog.sizeHint().width(), sideWidth + listWidth + 3 * line),
+                  std::max(dialog.sizeHint().height(), (ListLines + 6) * line));
+}
+
+}  // namespace
 
 CByteString ChooseFile(CWindowBase* owner, const FileDialogOptions& options) {
     QFileDialog dialog(WidgetOf(owner));
@@ -32,7 +140,7 @@ CByteString ChooseFile(CWindowBase* owner, const FileDialogOptions& options) {
     dialog.setModal(true);
     // The window's text size, at the size that shows it, over the main window.
     dialog.setFont(ScaledPlatformFont());
-    dialog.adjustSize();
+    FitToFont(dialog);
     PlaceOver(&dialog, WidgetOf(owner));
     for (;;) {
         int accepted = dialog.exec();

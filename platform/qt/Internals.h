@@ -20,6 +20,7 @@
 #include "platform/ui/WindowBase.h"
 
 class FramebufferWidget;
+class QMessageBox;
 
 // A surface that device contexts draw on: a bitmap's image or a window's framebuffer. For a
 // window, every change is passed on so that the screen follows.
@@ -161,9 +162,15 @@ QFont PlatformFontAt(double scale);
 // The program's font at the main window's scale.
 QFont ScaledPlatformFont();
 
-// Gives a modal window that is not shown yet its size hint (never larger than the room over
-// the owner) and puts it over the middle of the owner's window, on the screen.
+// Gives a modal window that is not shown yet the size it was given, else its size hint (never
+// larger than the room over the owner), and puts it over the middle of the owner's window, on
+// the screen.
 void PlaceOver(QWidget* window, QWidget* owner);
+// A message box's text and buttons at the main window's scale, and a width that leaves room
+// for the whole caption beside the title bar's buttons: a short text alone would make the box
+// too narrow for it. For a box whose buttons are all added.
+void FitBoxToScale(QMessageBox& box);
+
 // The largest size a modal window over owner's window (null: over the middle of the primary
 // screen) may have: the available area of that screen less its title bar and frame.
 QSize RoomOver(QWidget* owner);

@@ -1,5 +1,6 @@
 #include "platform/ui/MessageBox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -19,9 +20,9 @@ namespace {
 constexpr int TitleBarButtonsUnits = 60;
 constexpr int MinimumBoxUnits = 120;
 
-// The box's text at the window's scale, and a width that leaves room for the whole caption
-// beside the title bar's buttons: a short text alone would make the box too narrow for it.
-void FitBoxToTitle(QMessageBox& box) {
+}  // namespace
+
+void FitBoxToScale(QMessageBox& box) {
     const QFont font = ScaledPlatformFont();
     box.setFont(font);
     const double scale = MainWindowScale();
@@ -32,7 +33,12 @@ void FitBoxToTitle(QMessageBox& box) {
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                       grid->rowCount(), 0, 1, grid->columnCount());
+    // The buttons' icons beside their text, as a small text has them.
+    const int icon = std::max(16, font.pixelSize() * 3 / 4);
+    for (QAbstractButton* button : box.buttons()) button->setIconSize(QSize(icon, icon));
 }
+
+namespace {
 
 // Shows the box on the main thread; a caller on another thread waits until it is closed.
 int RunBox(CWindowBase* owner, const char* text, QMessageBox::StandardButtons buttons) {
@@ -43,7 +49,7 @@ int RunBox(CWindowBase* owner, const char* text, QMessageBox::StandardButtons bu
         // Texts come from files and engines: never read them as markup.
         box.setTextFormat(Qt::PlainText);
         box.setWindowModality(Qt::ApplicationModal);
-        FitBoxToTitle(box);
+        FitBoxToScale(box);
         int answer = box.exec();
         box.hide();
         ReturnFocusTo(WidgetOf(owner));

@@ -331,8 +331,10 @@ void PlaceOver(QWidget* window, QWidget* owner) {
     QWidget* over = owner != nullptr ? owner->window() : nullptr;
     const QRect available =
         AvailableAreaAt(over != nullptr ? over->frameGeometry() : window->frameGeometry());
-    const QSize size = window->sizeHint()
-                           .expandedTo(window->minimumSizeHint())
+    // The size it was given, else its size hint.
+    const QSize wanted =
+        window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
+    const QSize size = wanted.expandedTo(window->minimumSizeHint())
                            .boundedTo(available.size() - QSize(0, FrameAllowance));
     window->resize(size);
     QRect place(QPoint(0, 0), size);

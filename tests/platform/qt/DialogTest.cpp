@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -22,11 +23,14 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
 #include <thread>
 #include <vector>
 
 #include "platform/qt/Internals.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ChoiceBox.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
@@ -499,7 +503,7 @@ TEST(DialogTest, ControlsTextAndNestedWindowsFollowAFractionalScale) {
     ScaledRun run;
     std::vector<QRect> rects;
     QSize view;
-    std::set<int> outerSizes, nestedSizes, boxSizes;
+    std::set<int> outerSizes, nestedSizes, boxSizes, choiceSizes;
     int indicator = 0;
     QTimer::singleShot(100, [&] {
         QWidget* frame = QApplication::activeModalWidget();
@@ -526,6 +530,14 @@ TEST(DialogTest, ControlsTextAndNestedWindowsFollowAFractionalScale) {
                 box->button(QMessageBox::Ok)->click();
             });
             ShowMessageBox(run.open.back(), "Please enter a depth from 1 to 99 plies.");
+            QTimer::singleShot(100, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_NE(box, nullptr);
+                choiceSizes = TextPixelSizes(box);
+                box->buttons().front()->click();
+            });
+            AskChoice(run.open.back(), "Add the game or replace the file?",
+                      {"Add", "Replace", "Cancel"});
             QTest::keyClick(nested, Qt::Key_Return);
         });
         RunDialog(run.open.back(), SmallTemplate, &ScaledProcedure, &run);
@@ -554,6 +566,7 @@ TEST(DialogTest, ControlsTextAndNestedWindowsFollowAFractionalScale) {
     EXPECT_EQ(outerSizes, std::set<int>{TextPixels});
     EXPECT_EQ(nestedSizes, std::set<int>{TextPixels});
     EXPECT_EQ(boxSizes, std::set<int>{TextPixels});
+    EXPECT_EQ(choiceSizes, std::set<int>{TextPixels});
 }
 
 // A dialog that would not fit on the screen at the main window's scale is shown smaller,
@@ -587,4 +600,56 @@ TEST(DialogTest, DialogLargerThanTheScreenIsScaledDownToFit) {
     EXPECT_LE(frameSize.height(), room.height());
     EXPECT_GT(frameSize.height(), room.height() * 9 / 10);
     EXPECT_EQ(sizes, std::set<int>{FontPixelsAt(scale)});
+}
+
+// The file dialog at a large scale for its screen (as 3.2 on a 1280-pixel-wide one): its text
+// at the scale, every column title whole, the columns within the list (the name never
+// squeezed), the dialog within the screen.
+TEST(DialogTest, FileDialogColumnsFollowTheFont) {
+    Watchdog watchdog;
+    MainScale mainScale(2.0);
+    const QSize room = RoomOver(nullptr);
+    FileDialogOptions options;
+    options.title = "Load game";
+    options.filterDescription = ".pgn file (*.pgn)";
+    options.filterPattern = "*.pgn";
+    QByteArray folder = QDir::tempPath().toUtf8();
+    options.startFolder = folder.constData();
+    int fontPixels = 0, lineHeight = 0, viewWidth = 0, nameWidth = 0, sectionsWidth = 0;
+    int buttonHeight = 0, fieldHeight = 0;
+    QSize size;
+    QStringList cut;
+    QTimer::singleShot(100, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        fontPixels = dialog->font().pixelSize();
+        size = dialog->size();
+        auto* tree = dialog->findChild<QTreeView*>("treeView");
+        ASSERT_NE(tree, nullptr);
+        const QFontMetrics metrics(tree->header()->font());
+        lineHeight = metrics.height();
+        viewWidth = tree->viewport()->width();
+        nameWidth = tree->header()->sectionSize(0);
+        for (int column = 0; column < tree->header()->count(); ++column) {
+            if (tree->header()->isSectionHidden(column)) continue;
+            const QString title = tree->model()->headerData(column, Qt::Horizontal).toString();
+            sectionsWidth += tree->header()->sectionSize(column);
+            if (tree->header()->sectionSize(column) < metrics.horizontalAdvance(title))
+                cut << title;
+        }
+        if (auto* back = dialog->findChild<QToolButton*>("backButton"))
+            buttonHeight = back->height();
+        if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
+            fieldHeight = name->height();
+        dialog->reject();
+    });
+    EXPECT_TRUE(ChooseFile(nullptr, options).IsEmpty());
+    EXPECT_FALSE(watchdog.fired);
+    EXPECT_EQ(fontPixels, 22);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(", ").toStdString();
+    EXPECT_LE(sectionsWidth, viewWidth);
+    EXPECT_GE(nameWidth, 7 * lineHeight);
+    EXPECT_EQ(buttonHeight, fieldHeight);
+    EXPECT_LE(size.width(), room.width());
+    EXPECT_LE(size.height(), room.height());
 }
