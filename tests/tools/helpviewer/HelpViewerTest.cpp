@@ -75,7 +75,7 @@ TEST(HelpViewer, ManualHasEveryAnchorTheProgramOpensAndNoDeadLink) {
     CHelpBrowser browser;
     ASSERT_TRUE(browser.Open(manual, QString()));
     for (const char* anchor : {"Main_Contents", "About", "GameDetails", "GameMoves", "Options",
-                               "Promotion", "SetupBoard"}) {
+                               "Promotion", "SetupBoard", "Level", "RatedLevels"}) {
         EXPECT_TRUE(browser.HasAnchor(QString::fromLatin1(anchor))) << anchor;
     }
     int links = 0;
