@@ -253,7 +253,7 @@ def describe(rung):
     return text
 
 
-def write_help(rows, fitted, rungs, tc, others):
+def write_help(rows, fitted, rungs, tc, others, results=None):
     table = [BEGIN,
              '<table border="1" cellspacing="0" summary="Rated levels">',
              "<tr><th>Rating</th><th>&plusmn; (95 %)</th><th>Games</th><th>How it plays</th></tr>"]
@@ -262,13 +262,16 @@ def write_help(rows, fitted, rungs, tc, others):
                      % (e, round(err), games, describe(rungs[rung])))
     table.append("</table>")
     refs = ", ".join("%s %d" % (n, round(fitted[n][0])) for n in others if n in fitted)
+    total = sum(r[3] for r in results) if results else 0
     table.append("<p>Measured at %s (base seconds + increment per move), one thread, a 16 MB "
-                 "table, against Stockfish limited to UCI_Elo 1350 and up (which fixes the scale)"
-                 "%s and the levels against each other. A rating between two rows plays each move "
-                 "as one of the two, so that it scores between them; a rating below the first "
-                 "row plays the first row, and one from the last row up is the full engine. At "
-                 "slower time controls the stronger levels gain more than the weaker ones.</p>"
-                 % (tc, (" and Fairy-Max, Phalanx and Sjeng (fitted: %s)" % refs) if refs else ""))
+                 "table, in %d games: the levels against each other (each against the next two "
+                 "up) and against Stockfish limited to UCI_Elo 1350 and up, whose settings fix "
+                 "the scale%s. One scale is fitted to all games. A rating between two rows plays "
+                 "each move as one of the two, so that it scores between them; a rating below the "
+                 "first row plays the first row, and one from the last row up is the full engine. "
+                 "At slower time controls the stronger levels gain more than the weaker ones.</p>"
+                 % (tc, total,
+                    (", and Fairy-Max, Phalanx and Sjeng (fitted: %s)" % refs) if refs else ""))
     table.append(END)
     text = open(HELP).read()
     a = text.index(BEGIN)
@@ -377,7 +380,7 @@ def main():
         if not rows or rows[-1][0] != len(rungs) - 1:
             sys.exit("the full engine is not measured: nothing written")
         write_header(rows, args.tc)
-        write_help(rows, fitted, rungs, args.tc, args.others)
+        write_help(rows, fitted, rungs, args.tc, args.others, results)
         print("wrote", HEADER, "and", HELP)
 
 
