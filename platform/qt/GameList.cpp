@@ -1,6 +1,8 @@
 #include "platform/ui/GameList.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -139,6 +141,51 @@ class GameTable : public QTableView {
 
 // Progress bars count in ints; a file's size may not fit.
 constexpr int ProgressSteps = 1000;
+// The list's size in client units, before the screen bounds it.
+constexpr int ListWidthUnits = 520;
+constexpr int ListHeightUnits = 320;
+
+// Columns as wide as their title and the rows shown so far ask, the number's at least five
+// digits wide. When that is more than the width, the widest share what the narrow ones leave,
+// so that short columns (a result, a date) stay whole; room to spare goes to all but the
+// number.
+void FitColumns(QTableView& table, int columns, int width) {
+    if (columns <= 0) return;
+    const QFontMetrics metrics = table.fontMetrics();
+    const int padding = metrics.height() / 2;
+    std::vector<int> wanted(static_cast<std::size_t>(columns));
+    for (int column = 0; column < columns; ++column) {
+        const QString title = table.model()->headerData(column, Qt::Horizontal).toString();
+        // A row's hint has its cell margins already; a title leaves room for the sort arrow.
+        int w = std::max(metrics.horizontalAdvance(title) + 2 * padding,
+                         static_cast<const QAbstractItemView&>(table).sizeHintForColumn(column));
+        if (column == 0)
+            w = std::max(w, metrics.horizontalAdvance(QStringLiteral("00000")) + padding);
+        wanted[static_cast<std::size_t>(column)] = w;
+    }
+    int total = 0;
+    for (int w : wanted) total += w;
+    if (total > width) {
+        // The widest columns share a cap: the largest at which everything fits.
+        std::vector<int> sorted = wanted;
+        std::sort(sorted.begin(), sorted.end());
+        int below = 0;
+        int cap = 0;
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            const int left = static_cast<int>(sorted.size() - i);
+            cap = (width - below) / left;
+            if (cap <= sorted[i]) break;
+            below += sorted[i];
+        }
+        for (int& w : wanted) w = std::max(std::min(w, cap), padding);
+    } else if (columns > 1) {
+        const int extra = (width - total) / (columns - 1);
+        for (int column = 1; column < columns; ++column)
+            wanted[static_cast<std::size_t>(column)] += extra;
+    }
+    for (int column = 0; column < columns; ++column)
+        table.setColumnWidth(column, wanted[static_cast<std::size_t>(column)]);
+}
 
 }  // namespace
 
@@ -149,6 +196,8 @@ bool RunGameList(CWindowBase* owner, const char* title, const std::vector<const 
     dialog.setWindowTitle(Widen(title));
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setSizeGripEnabled(true);
+    // The window's text size; the children made below take it.
+    dialog.setFont(ScaledPlatformFont());
     auto* layout = new QVBoxLayout(&dialog);
 
     auto* searchRow = new QHBoxLayout;
@@ -166,6 +215,10 @@ bool RunGameList(CWindowBase* owner, const char* title, const std::vector<const 
     auto* to = new QLineEdit(&dialog);
     to->setObjectName(QString::fromLatin1(GameListDateToName));
     to->setPlaceholderText(QStringLiteral("1999.12.31"));
+    // Room for a whole date.
+    for (QLineEdit* date : {from, to})
+        date->setMinimumWidth(date->fontMetrics().horizontalAdvance(QStringLiteral("8888.88.88")) +
+                              date->fontMetrics().height());
     for (QLabel* label : {searchLabel, fromLabel, toLabel}) label->setTextFormat(Qt::PlainText);
     searchRow->addWidget(searchLabel);
     searchRow->addWidget(search, 3);
@@ -192,7 +245,8 @@ bool RunGameList(CWindowBase* owner, const char* title, const std::vector<const 
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->verticalHeader()->hide();
-    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    table->verticalHeader()->setDefaultSectionSize(
+        table->fontMetrics().height() + static_cast<int>(std::lround(3 * MainWindowScale())));
     table->setWordWrap(false);
     layout->addWidget(table, 1);
 
@@ -254,6 +308,8 @@ bool RunGameList(CWindowBase* owner, const char* title, const std::vector<const 
     // While rows come: the bar follows, new rows appear, Cancel stops them.
     QTimer poll;
     poll.setInterval(100);
+    // The columns are fitted to the first rows the list shows.
+    bool fitted = false;
     auto update = [&] {
         std::int64_t done = 0;
         std::int64_t total = 0;
@@ -261,6 +317,10 @@ bool RunGameList(CWindowBase* owner, const char* title, const std::vector<const 
         model.Grow();
         if (!table->currentIndex().isValid() && sorted.rowCount() > 0)
             table->setCurrentIndex(sorted.index(0, 0));
+        if (!fitted && sorted.rowCount() > 0 && table->isVisible()) {
+            fitted = true;
+            FitColumns(*table, model.columnCount(QModelIndex()), table->viewport()->width());
+        }
         if (total > 0) progress->setValue(static_cast<int>(done * ProgressSteps / total));
         showCount();
         if (!running) {
@@ -278,15 +338,15 @@ bool RunGameList(CWindowBase* owner, const char* title, const std::vector<const 
     update();
 
     table->setFocus();
-    const int zoomedWidth = 760;
-    dialog.resize(zoomedWidth, 480);
-    // The first column (the number) is narrow; the others share the rest of the width.
-    const int columnCount = model.columnCount(QModelIndex());
-    const int first = table->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12;
-    const int rest = zoomedWidth - 60 - first;
-    table->setColumnWidth(0, first);
-    for (int column = 1; column < columnCount; ++column)
-        table->setColumnWidth(column, rest / std::max(1, columnCount - 1));
+    // A size that grows with the text, as large as the screen allows at most, over the
+    // middle of the window.
+    const double scale = MainWindowScale();
+    dialog.resize(static_cast<int>(std::lround(ListWidthUnits * scale)),
+                  static_cast<int>(std::lround(ListHeightUnits * scale)));
+    PlaceOver(&dialog, WidgetOf(owner));
+    FitColumns(*table, model.columnCount(QModelIndex()),
+               dialog.width() - 2 * table->fontMetrics().height());
+    QTimer::singleShot(0, &dialog, update);
     dialog.exec();
     poll.stop();
     searchDelay.stop();

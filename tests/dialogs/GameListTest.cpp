@@ -17,6 +17,7 @@
 #include "dialogs/DialogResources.h"
 #include "dialogs/GameFile.h"
 #include "platform/Paths.h"
+#include "platform/qt/Internals.h"
 #include "tests/dialogs/DialogFixture.h"
 
 namespace {
@@ -159,6 +160,13 @@ TEST_F(GameListTest, TheListShowsSortsSearchesAndLoadsTheChosenGame) {
             titles +=
                 table->model()->headerData(column, Qt::Horizontal).toString().toStdString() + " ";
         seen.push_back(titles);
+        // The window's text size; every date whole; the list on the screen.
+        EXPECT_EQ(table->font().pixelSize(), FontPixelsAt(MainWindowScale()));
+        EXPECT_GE(table->columnWidth(4),
+                  table->fontMetrics().horizontalAdvance(QStringLiteral("2019.03.01")));
+        const QSize room = RoomOver(list->parentWidget());
+        EXPECT_LE(list->width(), room.width());
+        EXPECT_LE(list->height(), room.height());
         EXPECT_EQ(Column(table, 1), (std::vector<std::string>{"Carlsen", "Aronian", "Zhu"}));
         EXPECT_EQ(Column(table, 4),
                   (std::vector<std::string>{"2019.03.01", "2021.07.04", "2020.01.02"}));
