@@ -243,29 +243,34 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
         if (ply >= MaxPly - 1) return Evaluate(b, &pawnCache);
     }
     bool inCheck = b.InCheck();
+    // A search that leaves out one move to see how much the others are worth (step 12a).
+    Move excludedMove = excluded[ply];
+    excluded[ply + 1] = NoMove;
 
-    // 5. Transposition table: a deep enough entry with a usable bound ends a non-PV node.
-    const TableEntry* entry = table.Probe(b.key);
+    // 5. Transposition table: a deep enough entry with a usable bound ends a non-PV node. The
+    // entry's fields are copied: searching the moves below may overwrite it.
+    const TableEntry* entry = excludedMove == NoMove ? table.Probe(b.key) : nullptr;
     Move ttMove = entry ? entry->move : NoMove;
-    if (entry && !pvNode && entry->depth >= depth) {
-        int score = ScoreFromTable(entry->score, ply);
-        Bound bound = entry->GetBound();
-        if (bound == BoundExact || (bound == BoundLower && score >= beta) ||
-            (bound == BoundUpper && score <= alpha))
-            return score;
+    int ttScore = entry ? ScoreFromTable(entry->score, ply) : 0;
+    Bound ttBound = entry ? entry->GetBound() : BoundNone;
+    int ttDepth = entry ? entry->depth : -1;
+    if (entry && !pvNode && ttDepth >= depth) {
+        if (ttBound == BoundExact || (ttBound == BoundLower && ttScore >= beta) ||
+            (ttBound == BoundUpper && ttScore <= alpha))
+            return ttScore;
     }
 
     // 6. Static evaluation, refined by the table's bound when it says more.
     int eval = 0;
     int rawEval = 0;
-    if (!inCheck) {
+    if (excludedMove != NoMove) {
+        // The same node as the search that started this one: its evaluation stands.
+        rawEval = eval = staticEval[ply] == -Infinity ? 0 : staticEval[ply];
+    } else if (!inCheck) {
         rawEval = eval = entry ? entry->eval : Evaluate(b, &pawnCache);
-        if (entry) {
-            int score = ScoreFromTable(entry->score, ply);
-            Bound bound = entry->GetBound();
-            if ((bound == BoundLower && score > eval) || (bound == BoundUpper && score < eval))
-                eval = score;
-        }
+        if (entry && ((ttBound == BoundLower && ttScore > eval) ||
+                      (ttBound == BoundUpper && ttScore < eval)))
+            eval = ttScore;
     }
     staticEval[ply] = inCheck ? -Infinity : eval;
     bool improving = !inCheck && ply >= 2 && eval > staticEval[ply - 2];
@@ -285,8 +290,9 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
         }
 
         // 9. Null move: if passing still holds beta, a real move will too.
-        if (depth >= NullMoveMinDepth && eval >= beta && b.HasNonPawnMaterial(b.side) &&
-            movesMade[ply - 1 + (ply == 0)] != NullMove && beta > -MateBound) {
+        if (depth >= NullMoveMinDepth && eval >= beta && excludedMove == NoMove &&
+            b.HasNonPawnMaterial(b.side) && movesMade[ply - 1 + (ply == 0)] != NullMove &&
+            beta > -MateBound) {
             int reduction = NullMoveBaseReduction + depth / NullMoveDepthDivisor;
             int bonus = (eval - beta) / NullMoveEvalDivisor;
             reduction += bonus > 3 ? 3 : bonus;
@@ -303,7 +309,9 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
     }
 
     // 10. Internal reduction: without a table move this node was never searched well.
-    if (depth >= InternalReductionDepth && ttMove == NoMove && (pvNode || cutNode)) --depth;
+    if (depth >= InternalReductionDepth && ttMove == NoMove && excludedMove == NoMove &&
+        (pvNode || cutNode))
+        --depth;
 
     // 11. The moves in stages, so that a cutoff spares generating the rest (MovePicker).
     MovePicker picker(b, ttMove, killers[ply], history[b.side]);
@@ -322,6 +330,7 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
         Move m = picker.Next(moveScore);
         if (m == NoMove) break;
         if (root && !RootMoveAllowed(m)) continue;
+        if (m == excludedMove) continue;
         bool quiet = !b.IsTactical(m);
 
         // 12. Late moves at low depth: prune once a real score is in hand.
@@ -340,6 +349,25 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
             }
         }
 
+        // 12a. Singular extension: when every other move falls well short of the table move's
+        // score at a reduced depth, the table move is the only good one and is searched one ply
+        // deeper. When even the others beat beta, the node fails high without the table move.
+        int extension = 0;
+        if (m == ttMove && !root && depth >= SingularMinDepth && excludedMove == NoMove &&
+            ttDepth >= depth - SingularTableDepthMargin && ttBound != BoundUpper &&
+            ttScore > -MateBound && ttScore < MateBound && ply < 2 * rootDepth) {
+            int singularBeta = ttScore - SingularMarginPerPly * depth;
+            excluded[ply] = m;
+            int score = Negamax(b, singularBeta - 1, singularBeta, (depth - 1) / 2, ply, cutNode);
+            excluded[ply] = NoMove;
+            pvLength[ply] = ply;
+            if (stopped) return 0;
+            if (score < singularBeta)
+                extension = 1;
+            else if (singularBeta >= beta)
+                return singularBeta;
+        }
+
         if (!b.MakeMove(m, next)) continue;
         table.Prefetch(next.key);
         ++legal;
@@ -351,7 +379,7 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
         bool givesCheck = next.InCheck();
 
         // 13. Check extension: a checking move is searched one ply deeper.
-        int newDepth = depth - 1 + (givesCheck ? 1 : 0);
+        int newDepth = depth - 1 + (extension > 0 || givesCheck ? 1 : 0);
         movesMade[ply] = m;
         pieceToMade[ply] = PieceTo(b, m);
         keys.push_back(next.key);
@@ -410,10 +438,12 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
         if (quiet && quietCount < 64) quiets[quietCount++] = m;
     }
 
-    // 16. No legal move: mate or stalemate.
-    if (legal == 0) return inCheck ? -MateScore + ply : 0;
+    // 16. No legal move: mate or stalemate; without the left-out move, nothing beat alpha.
+    if (legal == 0) return excludedMove != NoMove ? alpha : inCheck ? -MateScore + ply : 0;
 
-    // 17. Store the result with the bound it proves.
+    // 17. Store the result with the bound it proves; a search without one of the moves proves
+    // nothing about the position.
+    if (excludedMove != NoMove) return bestScoreHere;
     Bound bound = bestScoreHere >= beta ? BoundLower : alpha > oldAlpha ? BoundExact : BoundUpper;
     table.Store(b.key, bestMoveHere, ScoreToTable(bestScoreHere, ply), rawEval, depth, bound);
     return bestScoreHere;
@@ -449,6 +479,7 @@ Move Search::Run(const Board& root, const std::vector<Key>& gameKeys, const Sear
     std::memset(killers, 0, sizeof(killers));
     movesMade[0] = NoMove;
     pieceToMade[0] = -1;
+    excluded[0] = NoMove;
 
     keys.clear();
     keys.reserve(gameKeys.size() + MaxPly + 2);
@@ -494,6 +525,7 @@ Move Search::Run(const Board& root, const std::vector<Key>& gameKeys, const Sear
     if (limits.mateMoves > 0 && maxDepth > 2 * limits.mateMoves + 2)
         maxDepth = 2 * limits.mateMoves + 2;
     for (int depth = 1; depth <= maxDepth; ++depth) {
+        rootDepth = depth;
         if (reports.depth) reports.depth(depth, selectiveDepth);
         selectiveDepth = 0;
 

@@ -92,6 +92,7 @@ class Search {
     Clock::time_point lastNodeReport;
     bool stopped = false;
     int completedDepth = 0;
+    int rootDepth = 0;  // of the iteration under way
     std::uint64_t nodes = 0;
     int selectiveDepth = 0;
     int rootMoveCount = 0;
@@ -104,6 +105,7 @@ class Search {
     int staticEval[MaxPly + 2];
     Move movesMade[MaxPly + 2];
     int pieceToMade[MaxPly + 2];  // piece and target square of movesMade; -1: a null move
+    Move excluded[MaxPly + 2];    // the move a node's search leaves out; NoMove: none
     int history[2][64][64];
     // How well a quiet move (piece and target) did after the move before it: indexed by the
     // earlier move's piece and target, then the later one's.

@@ -41,6 +41,9 @@ constexpr double LmrBase = 0.75;
 constexpr double LmrDivisor = 2.25;
 constexpr int LmrHistoryDivisor = 8000;
 constexpr int InternalReductionDepth = 5;
+constexpr int SingularMinDepth = 8;
+constexpr int SingularTableDepthMargin = 3;  // the table entry may be this much shallower
+constexpr int SingularMarginPerPly = 2;      // times depth: how far below the table score
 constexpr int DeltaMargin = 200;
 constexpr int HistoryMax = 16384;
 
