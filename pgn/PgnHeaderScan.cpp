@@ -2,8 +2,9 @@
 // reads exactly what ReadHeaders reads, game after game, but straight from large blocks
 // of the file and without building games: a tag section of the usual shape
 // ([Name "Value"] pairs, one after the other) is taken here, and the movetext is skipped
-// by looking only at the characters that can end it or hide a '[' (brace comments,
-// strings, line comments and escape lines). Anything else goes to ReadHeaders itself.
+// by looking only at the characters that can end it or hide a '[' (results, brace
+// comments, strings, line comments and escape lines). Anything else goes to ReadHeaders
+// itself.
 
 #include <stdio_ext.h>
 #include <unistd.h>
@@ -25,18 +26,21 @@ constexpr std::uint8_t Blank = 1;       // blanks, and the NUL that reads as not
 constexpr std::uint8_t Symbol = 2;      // the characters of a symbol
 constexpr std::uint8_t TokenStart = 4;  // characters that start a token
 constexpr std::uint8_t Special = 8;     // characters that matter while movetext is skipped
+constexpr std::uint8_t Digit = 16;
 
 struct CScanClasses {
     constexpr CScanClasses() : of() {
         for (int c = 'A'; c <= 'Z'; ++c) of[c] = Symbol | TokenStart;
         for (int c = 'a'; c <= 'z'; ++c) of[c] = Symbol | TokenStart;
-        for (int c = '0'; c <= '9'; ++c) of[c] = Symbol | TokenStart;
+        for (int c = '0'; c <= '9'; ++c) of[c] = Symbol | TokenStart | Digit;
         for (char c : {'_', '+', '#', '=', ':', '-', '!', '?', '/'})
             of[static_cast<unsigned char>(c)] = Symbol | TokenStart;
         for (char c : {'(', ')', '*', '.', '<', '>', '[', ']', '{', '}', '"', '$'})
             of[static_cast<unsigned char>(c)] |= TokenStart;
         for (char c : {' ', '\t', '\n', '\r', '\0'}) of[static_cast<unsigned char>(c)] = Blank;
-        for (char c : {'[', '{', '"', ';', '%'}) of[static_cast<unsigned char>(c)] |= Special;
+        // A '-' may stand in a result ("1-0"), and a '*' is one.
+        for (char c : {'[', '{', '"', ';', '%', '-', '*'})
+            of[static_cast<unsigned char>(c)] |= Special;
     }
     std::uint8_t of[256];
 };
@@ -49,16 +53,19 @@ inline bool Is(std::uint8_t what, unsigned char c) {
 // The offset of the first character of the special class at or after i, or n.
 std::size_t NextSpecial(const unsigned char* b, std::size_t i, std::size_t n) {
 #ifdef __SSE2__
-    // Sixteen characters at a time: most of the movetext holds none of the five.
+    // Sixteen characters at a time: most of the movetext holds none of the seven.
     const __m128i open = _mm_set1_epi8('[');
     const __m128i brace = _mm_set1_epi8('{');
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i semicolon = _mm_set1_epi8(';');
     const __m128i percent = _mm_set1_epi8('%');
+    const __m128i dash = _mm_set1_epi8('-');
+    const __m128i star = _mm_set1_epi8('*');
     while (i + 16 <= n) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
         const __m128i hit = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, brace)),
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, brace)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, dash), _mm_cmpeq_epi8(v, star))),
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, semicolon)),
                          _mm_cmpeq_epi8(v, percent)));
         const int mask = _mm_movemask_epi8(hit);
@@ -145,7 +152,7 @@ CPgnReader::ScanResult CPgnReader::ScanGame(const char* text, std::size_t length
         if (b[i] != '"') return ScanResult::Unusual;
         const std::size_t valueStart = ++i;
         while (i < n && b[i] != '"') {
-            if (b[i] == '\\' || b[i] == '\0') return ScanResult::Unusual;
+            if (b[i] == '\\' || b[i] == '\0' || IsLineEnd(b[i])) return ScanResult::Unusual;
             ++i;
         }
         if (i >= n) return outOfText;
@@ -168,8 +175,50 @@ CPgnReader::ScanResult CPgnReader::ScanGame(const char* text, std::size_t length
         if (c != '[') break;
     }
 
-    // The movetext, up to the '[' of the next game. Only the characters of the special
-    // class change anything; the rest is passed over in bulk.
+    // A brace comment, its '{' read: leading blanks and escape lines as the lexer reads
+    // them, then the body up to the '}'; false when the text runs out first.
+    const auto skipComment = [&]() {
+        prev = '{';
+        int first = -1;
+        while (i < n) {
+            const unsigned char d = b[i++];
+            if (d == '%' && IsLineEnd(prev)) {
+                if (!dropLine()) return false;
+                continue;
+            }
+            prev = d;
+            if (!Is(Blank, d)) {
+                first = d;
+                break;
+            }
+        }
+        if (first < 0) return false;
+        if (first != '}') {
+            const void* brace = i < n ? std::memchr(b + i, '}', n - i) : nullptr;
+            if (brace == nullptr) return false;
+            i = static_cast<std::size_t>(static_cast<const unsigned char*>(brace) - b) + 1;
+        }
+        prev = '}';
+        return true;
+    };
+    // After the result, the comments that follow it stay with the game, and the next
+    // token starts the next game, whether or not it is a tag section.
+    const auto afterResult = [&]() {
+        prev = b[i - 1];
+        for (;;) {
+            const int d = nextTokenStart();
+            if (d < 0) return finish(n);
+            if (d != '{') {
+                *end = i - 1;
+                lastChar = static_cast<std::int8_t>(d);
+                return ScanResult::Game;
+            }
+            if (!skipComment()) return finish(n);
+        }
+    };
+
+    // The movetext, up to the '[' of the next game or the end of its result. Only the
+    // characters of the special class change anything; the rest is passed over in bulk.
     --i;
     for (;;) {
         i = NextSpecial(b, i, n);
@@ -184,43 +233,45 @@ CPgnReader::ScanResult CPgnReader::ScanGame(const char* text, std::size_t length
             ++i;
             continue;
         }
+        if (s == '-') {
+            // The symbol that holds it, as the lexer cuts it: the digits right after a
+            // '$' are the NAG's.
+            std::size_t from = i;
+            while (from > 0 && Is(Symbol, b[from - 1])) --from;
+            if (from > 0 && b[from - 1] == '$') {
+                while (from < i && Is(Digit, b[from])) ++from;
+            }
+            std::size_t to = i + 1;
+            while (to < n && Is(Symbol, b[to])) ++to;
+            if (to >= n && !atEnd) return ScanResult::NeedMore;
+            i = to;
+            if (IsResultText(text + from, to - from)) return afterResult();
+            continue;
+        }
         ++i;
+        if (s == '*') return afterResult();
         if (s == ';' || s == '%') {
             if (!dropLine()) return finish(n);
         } else if (s == '"') {
+            // As the lexer reads it: up to the quote, or up to the end of its line.
             for (;;) {
-                while (i < n && b[i] != '"' && b[i] != '\\') ++i;
+                while (i < n && b[i] != '"' && b[i] != '\\' && !IsLineEnd(b[i])) ++i;
                 if (i >= n) return finish(n);
+                if (IsLineEnd(b[i])) break;
                 if (b[i] == '"') {
                     ++i;
                     break;
                 }
-                i += 2;  // a backslash and the character it escapes
-                if (i > n) return finish(n);
-            }
-        } else {
-            // A brace comment: leading blanks and escape lines as the lexer reads them,
-            // then the body up to the '}'.
-            prev = '{';
-            int first = -1;
-            while (i < n) {
-                const unsigned char d = b[i++];
-                if (d == '%' && IsLineEnd(prev)) {
-                    if (!dropLine()) return finish(n);
-                    continue;
-                }
-                prev = d;
-                if (!Is(Blank, d)) {
-                    first = d;
+                // A backslash escapes the character after it, but a line end.
+                if (i + 1 >= n) return finish(n);
+                if (IsLineEnd(b[i + 1])) {
+                    ++i;
                     break;
                 }
+                i += 2;
             }
-            if (first < 0) return finish(n);
-            if (first != '}') {
-                const void* brace = i < n ? std::memchr(b + i, '}', n - i) : nullptr;
-                if (brace == nullptr) return finish(n);
-                i = static_cast<std::size_t>(static_cast<const unsigned char*>(brace) - b) + 1;
-            }
+        } else if (!skipComment()) {
+            return finish(n);
         }
     }
 }

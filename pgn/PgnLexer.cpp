@@ -47,6 +47,15 @@ inline bool IsSymbolChar(int c) {
     return c >= 0 && (Classes.of[c] & ClassSymbol) != 0;
 }
 
+inline bool IsLineEnd(int c) {
+    return c == '\n' || c == '\r';
+}
+
+// The characters that end a run of a string's plain characters.
+inline bool EndsStringRun(char c) {
+    return c == '"' || c == '\\' || c == '\n' || c == '\r';
+}
+
 inline bool StartsToken(int c) {
     return (Classes.of[c] & ClassTokenStart) != 0;
 }
@@ -177,6 +186,7 @@ int CPgnReader::ReadCharSlowly(PgnTokenKind expected) {
                 }
                 lastChar = static_cast<std::int8_t>(c);
             } while (c != '\n');
+            lineDropped = true;
             continue;
         }
         lastChar = static_cast<std::int8_t>(c);
@@ -192,13 +202,31 @@ bool CPgnReader::NextToken(PgnTokenKind expected, CPgnToken& out) {
         gatherText &&
         (rawMode == RawAll ||
          (rawMode == RawTagValues && (expected == TokenString || expected == TokenRightBracket)));
+    stringCut = false;
+    bracketMissing = false;
+    // A tag pair stands on one line: once the skip to its ']' has passed the end of that
+    // line, only blanks may come before the ']'. Anything else is the next token, and the
+    // line's end closes the pair in the ']''s place.
+    bool lineEnded = false;
     int c;
     for (;;) {
+        const std::int8_t before = lastChar;
+        lineDropped = false;
         c = ReadChar(expected);
         if (c < 0) return false;
         if (gatherRaw) rawText.Add(c);
+        // A line comment or an escape line ends the line too.
+        if (IsLineEnd(c) || lineDropped) lineEnded = true;
         if (IsBlank(c) || c == 0) continue;  // a NUL is nothing, in a comment too
-        if (expected == TokenRightBracket && c != ']') continue;
+        if (expected == TokenRightBracket && c != ']') {
+            if (!lineEnded) continue;
+            Unget();
+            lastChar = before;
+            if (gatherRaw) rawText.DropLast();
+            bracketMissing = true;
+            c = ']';
+            break;
+        }
         if (expected == TokenComment) break;
         if (StartsToken(c)) break;
         // A character that starts no token (a byte order mark, an at sign, a Latin-1 letter
@@ -229,24 +257,38 @@ bool CPgnReader::NextToken(PgnTokenKind expected, CPgnToken& out) {
             }
         }
     } else if (c == '"') {
+        // A string holds no line break: one without its closing quote ends with its line
+        // (or the file), which is left for the next token, and keeps what it read.
         out.kind = TokenString;
         for (;;) {
-            // Plain characters up to the next quote or backslash go in one piece.
-            if (cursor == inputLength && !Refill()) return false;
+            // Plain characters up to the next quote, backslash or line end go in one piece.
+            if (cursor == inputLength && !Refill()) {
+                stringCut = true;
+                break;
+            }
             const char* from = input.data() + cursor;
             const char* end = input.data() + inputLength;
             const char* p = from;
-            while (p < end && *p != '"' && *p != '\\') ++p;
+            while (p < end && !EndsStringRun(*p)) ++p;
             const std::size_t n = static_cast<std::size_t>(p - from);
             if (gatherText) contentText.AddRun(from, n);
             if (gatherRaw) rawText.AddRun(from, n);
             cursor += n;
             if (p == end) continue;
+            if (IsLineEnd(*p)) {
+                stringCut = true;
+                break;
+            }
             int d = Get();
             if (gatherRaw) rawText.Add(d);
             if (d == '"') break;
-            d = Get();  // the escaped character, whatever it is
-            if (d < 0) return false;
+            // The escaped character, whatever it is, but a line end.
+            d = Peek();
+            if (d < 0 || IsLineEnd(d)) {
+                stringCut = true;
+                break;
+            }
+            ++cursor;
             if (gatherRaw) rawText.Add(d);
             if (gatherText) contentText.Add(d);
         }
@@ -273,7 +315,9 @@ bool CPgnReader::NextToken(PgnTokenKind expected, CPgnToken& out) {
         out.number = static_cast<std::int32_t>(value);
     } else {
         out.kind = TokenSymbol;
-        if (gatherText) contentText.Add(c);
+        // A symbol's text is gathered even when the movetext is only skipped: the skip
+        // must know a result when it meets one.
+        contentText.Add(c);
         // Runs of symbol characters are taken from the buffer in one piece.
         for (;;) {
             const char* from = input.data() + cursor;
@@ -281,7 +325,7 @@ bool CPgnReader::NextToken(PgnTokenKind expected, CPgnToken& out) {
             const char* p = from;
             while (p < end && IsSymbolChar(static_cast<unsigned char>(*p))) ++p;
             const std::size_t n = static_cast<std::size_t>(p - from);
-            if (gatherText) contentText.AddPlainRun(from, n);
+            contentText.AddPlainRun(from, n);
             if (gatherRaw) rawText.AddPlainRun(from, n);
             cursor += n;
             if (p < end || !IsSymbolChar(Peek())) break;
@@ -297,38 +341,67 @@ bool CPgnReader::NextToken(PgnTokenKind expected, CPgnToken& out) {
             // Punctuation leaves text empty; an empty text needs no new assignment.
             out.text = contentText.Text();
         }
+    } else if (out.kind == TokenSymbol) {
+        out.text = contentText.Text();
     }
     return true;
 }
 
+bool CPgnReader::IsResultText(const char* text, std::size_t length) {
+    return (length == 3 &&
+            (std::memcmp(text, "1-0", 3) == 0 || std::memcmp(text, "0-1", 3) == 0)) ||
+           (length == 7 && std::memcmp(text, "1/2-1/2", 7) == 0);
+}
+
 bool CPgnReader::SkipTokens() {
     // Consumes exactly what NextToken(TokenSymbol, ...) would, token after token, without
-    // making tokens, and stops after a '[' or '{', which becomes the lookahead's kind.
+    // making tokens, and stops after a '[', a '{' or a result, which becomes the lookahead.
     for (;;) {
         const int c = ReadChar(TokenSymbol);
         if (c < 0) return false;
-        if (c == '[' || c == '{') {
+        if (c == '[' || c == '{' || c == '*') {
             tokenStart = Offset() - 1;
-            token.kind = c == '[' ? TokenLeftBracket : TokenLeftBrace;
+            token.kind = c == '[' ? TokenLeftBracket : c == '{' ? TokenLeftBrace : TokenAsterisk;
             textPending = false;
             return true;
         }
         if (c == '"') {
+            // As in NextToken: the string ends at its quote, or before its line's end.
             for (;;) {
-                const int d = Get();
+                const int d = Peek();
                 if (d < 0) return false;
+                if (IsLineEnd(d)) break;
+                ++cursor;
                 if (d == '"') break;
-                if (d == '\\' && Get() < 0) return false;
+                if (d == '\\') {
+                    const int e = Peek();
+                    if (e < 0) return false;
+                    if (!IsLineEnd(e)) ++cursor;
+                }
             }
         } else if (c == '$') {
             while (IsDigit(Peek())) ++cursor;
         } else if (c >= 0 && IsSymbolChar(c)) {
+            // The first few characters tell a result.
+            char run[8] = {static_cast<char>(c)};
+            std::size_t length = 1;
+            const std::int64_t at = Offset() - 1;
             for (;;) {
                 const char* end = input.data() + inputLength;
                 const char* p = input.data() + cursor;
                 while (p < end && IsSymbolChar(static_cast<unsigned char>(*p))) ++p;
+                for (const char* q = input.data() + cursor; q < p && length < sizeof run; ++q)
+                    run[length++] = *q;
                 cursor = static_cast<std::size_t>(p - input.data());
                 if (p < end || !IsSymbolChar(Peek())) break;
+            }
+            if (IsResultText(run, length)) {
+                run[length] = '\0';
+                tokenStart = at;
+                token.kind = TokenSymbol;
+                token.text = run;
+                textPending = false;
+                return true;
             }
         }
         // Blanks, punctuation and characters that start no token need nothing more.

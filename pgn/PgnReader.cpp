@@ -31,7 +31,7 @@ std::uint8_t NagOfGlyph(const char* glyph, std::size_t length) {
 }
 
 // The fullmove number that a FEN's sixth field gives, saturated; 0 when it has none. The
-// position keeps the number in 16 bits, which larger numbers would not survive.
+// position saturates the number at MaxFenCounter, so a larger one is known only from here.
 std::int64_t FullmoveOfFen(const char* fen) {
     const char* p = fen;
     for (int field = 0; field < 5; ++field) {
@@ -108,6 +108,7 @@ bool CPgnReader::BeginRead(std::FILE* stream, std::int64_t start) {
     failure = "";
     failureOffset = -1;
     movetextStarted = false;
+    movetextEnded = false;
     outOfMemory = false;
     partial = false;
     readStart = start;
@@ -151,10 +152,12 @@ bool CPgnReader::SetUpPosition() {
     } else {
         position.SetFromFen(fen.c_str());
     }
-    // Move numbers must come out as they went in, however large the FEN's number.
+    // Move numbers must come out as they went in: a number that the position saturated
+    // is taken as written, and fails below rather than come out smaller.
+    static_assert(MaxFullmoveNumber <= MaxFenCounter);
     std::int64_t fullmove = position.fullmoveNumber;
     const std::int64_t written = FullmoveOfFen(fen.c_str());
-    if (written > INT16_MAX) fullmove = written;
+    if (written > MaxFenCounter) fullmove = written;
     if (fullmove > MaxFullmoveNumber) {
         Fail("the FEN's move number is too large");
         return false;
@@ -221,11 +224,15 @@ CPgnReader::UntaggedStart CPgnReader::ParseUntaggedStart() {
     rawMode = mode;
     if (game->Root()->childCount > 0) return read ? StartRead : StartFailed;
     // No move: the text is no game of its own when a tag section follows. Its comments
-    // open that game; anything else in it is skipped.
+    // open that game; anything else in it is skipped, up to a result: what follows the
+    // result and its comments, unless it is a tag section, is the next game.
     while (tokenValid && token.kind != TokenLeftBracket) {
         if (token.kind == TokenLeftBrace) {
             ParseComment();
+        } else if (movetextEnded) {
+            return read ? StartRead : StartFailed;
         } else {
+            if (IsResultToken()) movetextEnded = true;
             Skip(TokenSymbol);
         }
     }
@@ -237,6 +244,7 @@ CPgnReader::UntaggedStart CPgnReader::ParseUntaggedStart() {
     failure = "";
     failureOffset = -1;
     movetextStarted = false;
+    movetextEnded = false;
     outOfMemory = false;
     partial = false;
     ParseTagSection();
@@ -286,20 +294,33 @@ bool CPgnReader::ReadHeaders(std::FILE* stream, std::int64_t start, std::int64_t
     // Text before a tag section that holds no move belongs to the game of that section.
     if (ParseTagSection() == 0 && tokenValid) ParseUntaggedStart();
 
+    // The game ends at the next tag section, or where ReadGame stops: after its result
+    // and the comments that follow it, at a token that starts a game without tags.
     // Strings and comments are read as whole tokens, so a '[' inside them ends nothing.
-    // Only the kinds of the skipped tokens matter, so their texts are not gathered.
+    // Only the kinds of the skipped tokens matter (and whether a symbol is a result), so
+    // their texts are not gathered.
+    bool ended = movetextEnded;
+    bool result = tokenValid && !ended && IsResultToken();
     gatherText = false;
     while (tokenValid && token.kind != TokenLeftBracket) {
         if (token.kind == TokenLeftBrace) {
             ParseComment();
+            result = tokenValid && IsResultToken();
+        } else if (ended) {
+            break;
+        } else if (result) {
+            ended = true;
+            result = false;
+            Skip(TokenSymbol);
         } else {
             tokenValid = SkipTokens();
+            result = tokenValid && IsResultToken();
         }
     }
     gatherText = true;
     rawMode = RawAll;
     FinishInput();
-    *end = Offset() - (tokenValid ? 1 : 0);
+    *end = tokenValid ? tokenStart : Offset();
     *out = game;
     game = nullptr;
     current = nullptr;
@@ -320,23 +341,53 @@ bool CPgnReader::ParseTagPair() {
     tagName = LookaheadText();
     Skip(TokenString);
 
+    // A tag pair stands on one line: where its closing quote or ']' is missing, the end of
+    // the line closes it, and the next line is read as what follows the pair.
     if (!tokenValid) return false;
     if (token.kind == TokenString) {
         tagValue = LookaheadText();
+        if (stringCut) {
+            Skip(TokenSymbol);
+            game->SetTag(tagName.c_str(), tagValue.c_str());
+            return true;
+        }
         Skip(TokenRightBracket);
+        if (!tokenValid) {
+            // The file ends before the ']'.
+            game->SetTag(tagName.c_str(), tagValue.c_str());
+            return true;
+        }
     } else if (token.kind == TokenRightBracket) {
         tagValue = "";
+    } else if (std::strpbrk(token.raw.c_str(), "\r\n") != nullptr) {
+        // No value on the tag's line: the token on the next line stays the lookahead.
+        game->SetTag(tagName.c_str(), "");
+        return true;
     } else {
         // An unquoted value: everything up to the next ']' as it stands, blanks included.
         tagValue = token.raw;
+        bool more = true;
         for (;;) {
+            lineDropped = false;
             const int c = ReadChar(TokenRightBracket);
             if (c < 0) {
-                tokenValid = false;
-                return false;
+                more = false;
+                break;
             }
             if (c == ']') break;
+            if (lineDropped) {
+                // The line ended in a line comment: c starts the next line.
+                Unget();
+                lastChar = '\n';
+                break;
+            }
+            if (c == '\n' || c == '\r') break;
             tagValue.Append(static_cast<char>(c));
+        }
+        if (!more) {
+            tokenValid = false;
+            game->SetTag(tagName.c_str(), tagValue.c_str());
+            return true;
         }
         token.kind = TokenRightBracket;
         token.raw = "]";
@@ -344,22 +395,35 @@ bool CPgnReader::ParseTagPair() {
         textPending = false;
         token.number = 0;
         tokenValid = true;
+        bracketMissing = false;
     }
 
     if (!tokenValid || token.kind != TokenRightBracket) return false;
     consumed.raw = token.raw;
+    // The raw text ends in the ']' unless the line's end stood for it.
+    const std::size_t bracket = bracketMissing ? 0 : 1;
     Skip(TokenSymbol);
 
     // The lexer skipped whatever stood between the string and the ']'. A double quote in
     // it means the string ended early at an unescaped inner quote: take the rest back.
     const char* skipped = consumed.raw.c_str();
     const char* lastQuote = nullptr;
-    for (const char* p = skipped; p + 1 < skipped + consumed.raw.length; ++p) {
+    for (const char* p = skipped; p + bracket < skipped + consumed.raw.length; ++p) {
         if (*p == '"') lastQuote = p;
     }
     if (lastQuote != nullptr) {
+        const char* upTo = lastQuote;
+        if (bracket == 0) {
+            // Without its ']', a pair whose line goes on after the last quote lacks the
+            // value's closing quote as well: the value runs to the end of the line.
+            const char* lineEnd = lastQuote;
+            while (*lineEnd != '\0' && *lineEnd != '\n' && *lineEnd != '\r') ++lineEnd;
+            while (lineEnd > lastQuote + 1 && (lineEnd[-1] == ' ' || lineEnd[-1] == '\t'))
+                --lineEnd;
+            if (lineEnd > lastQuote + 1) upTo = lineEnd;
+        }
         tagValue.Append('"');
-        for (const char* p = skipped; p < lastQuote; ++p) tagValue.Append(*p);
+        for (const char* p = skipped; p < upTo; ++p) tagValue.Append(*p);
     }
 
     game->SetTag(tagName.c_str(), tagValue.c_str());
@@ -612,7 +676,9 @@ void CPgnReader::ParseResult() {
     if (!tokenValid) return;
     if (token.kind == TokenAsterisk) {
         Skip(TokenString);
+        movetextEnded = true;
     } else if (IsResultToken()) {
         Skip(TokenSymbol);
+        movetextEnded = true;
     }
 }

@@ -102,8 +102,10 @@ class CPgnReader : public CGameSource {
         tokenValid = NextToken(expected, token);
         return true;
     }
-    // Skips movetext up to the next '[' or '{' token; false at the end of the input.
+    // Skips movetext up to the next '[' or '{' token or result; false at the end of the input.
     bool SkipTokens();
+    // Whether the length characters at text are a result written as a symbol ("1-0").
+    static bool IsResultText(const char* text, std::size_t length);
     bool BeginRead(std::FILE* stream, std::int64_t start);
     void DropGame();
     bool IsResultToken();
@@ -163,6 +165,15 @@ class CPgnReader : public CGameSource {
     bool movetextStarted = false;
     bool outOfMemory = false;
     bool partial = false;
+    // The game's result has been read: a token after it, its comments aside, starts the
+    // next game, with or without tags.
+    bool movetextEnded = false;
+    // The lookahead STRING ended at the end of its line or of the file, without its quote.
+    bool stringCut = false;
+    // The lookahead RIGHTBRACKET stands for a tag pair's missing ']' at the end of its line.
+    bool bracketMissing = false;
+    // The last ReadChar dropped a line comment or an escape line.
+    bool lineDropped = false;
     CPgnToken consumed;
     CByteString commentText;
     std::vector<char> input;

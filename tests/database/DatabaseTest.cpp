@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "database/Database.h"
 #include "pgn/PgnGame.h"
@@ -143,16 +144,29 @@ TEST_F(DatabaseTest, ReadingByNumberAndInTurn) {
     EXPECT_EQ(db.GameAt(-1), nullptr);
 }
 
-TEST_F(DatabaseTest, StrayTextBelongsToTheGameBeforeIt) {
-    // Text after a game's movetext is part of its region, up to the next tag section.
+TEST_F(DatabaseTest, TextAfterAResultIsTheNextGame) {
+    // A '[' in a comment ends no region; tokens after a game's result (its comments aside)
+    // start a game of their own, read as the index found it.
     WriteAll(path, Game0 + "e4 e5 {lonely [x]}\n" + Game1 + "stray words\n");
     CDatabase db(&reader);
     ASSERT_TRUE(db.Open(path.c_str()));
-    ASSERT_EQ(db.GetIndex().Count(), 2);
-    EXPECT_EQ(db.GetIndex()[1].start, static_cast<std::int64_t>(Game0.size() + 19));
+    ASSERT_EQ(db.GetIndex().Count(), 4);
+    EXPECT_EQ(db.GetIndex()[1].start, static_cast<std::int64_t>(Game0.size()));
+    EXPECT_EQ(db.GetIndex()[2].start, static_cast<std::int64_t>(Game0.size() + 19));
+    // Without a result before the next tag section the game fails, but what it holds can
+    // be read.
+    EXPECT_EQ(db.GameAt(1), nullptr);
+    db.SetLoadWhatCanBeRead(true);
     std::unique_ptr<CGame> game(db.GameAt(1));
+    db.SetLoadWhatCanBeRead(false);
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->GetWhite(), "");
+    EXPECT_EQ(game->LastMainLineNode()->comment, "lonely [x]");
+    game.reset(db.GameAt(2));
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->GetWhite(), "Carl");
+    // Words that make no game are not passed over in silence.
+    EXPECT_EQ(db.GameAt(3), nullptr);
 
     // Tokens without a tag section make a game of their own, with a new game's headers.
     WriteAll(path, "e4 e5 {lonely}\n");
@@ -163,6 +177,48 @@ TEST_F(DatabaseTest, StrayTextBelongsToTheGameBeforeIt) {
     game.reset(db.GameAt(0));
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->LastMainLineNode()->comment, "lonely");
+}
+
+// Games without tags, after a result or at the start of the file: the index finds each
+// where the reader ends the game before it, so every game is read, and read whole.
+TEST_F(DatabaseTest, GamesWithoutTagsAreEachAGame) {
+    const struct {
+        std::string text;
+        std::vector<std::string> games;  // the main line of each, or "fails"
+    } cases[] = {
+        {"[Event \"a\"]\n\n1. e4 e5 1-0\n1. d4 d5 0-1\n\n[Event \"c\"]\n\n1. c4 *\n",
+         {"e4 e5", "d4 d5", "c4"}},
+        {"[Event \"a\"]\n\n1. e4 e5 1/2-1/2\n1. d4 d5 *\n[Event \"c\"]\n1. c4 *\n",
+         {"e4 e5", "d4 d5", "c4"}},
+        {"[Event \"a\"]\n\n1. e4 e5 *\n1. d4 d5 1-0\n", {"e4 e5", "d4 d5"}},
+        {"1. e4 e5 1-0\n1. d4 d5 0-1\n", {"e4 e5", "d4 d5"}},
+        {"1. e4 * 1. d4 *\n\n1. c4 *", {"e4", "d4", "c4"}},
+        {"1. e4 1-0 {won} ; line\n%escape\n{more} 1. d4 *\n", {"e4", "d4"}},
+        {"[White \"A\"]\n1. e4 (1. d4 d5) e5 0-1 2. Nf3 *\n", {"e4 e5", "Nf3"}},
+        {"1. e4 1-0 1-0\n1. d4 *\n", {"e4", "", "d4"}},
+        {"1. e4 Zz 1-0 1. d4 *\n", {"fails", "d4"}},
+        {"Zz 1-0 1. d4 *\n", {"fails", "d4"}},
+        {"[White \"A\"]\n1. O-O-O 1-0 1. c4 *\n", {"fails", "c4"}},
+        {"[White \"A\"]\n1. e4 $1-0 1. c4 *\n", {"fails"}},
+    };
+    for (const auto& c : cases) {
+        WriteAll(path, c.text);
+        CDatabase db(&reader);
+        ASSERT_TRUE(db.Open(path.c_str()));
+        const CGameIndex& index = db.GetIndex();
+        ASSERT_EQ(index.Count(), static_cast<std::int32_t>(c.games.size())) << c.text;
+        for (std::int32_t n = 0; n < index.Count(); ++n) {
+            EXPECT_EQ(index.Start(n), n == 0 ? 0 : index.End(n - 1)) << c.text;
+            std::unique_ptr<CGame> game(db.GameAt(n));
+            std::string line = game == nullptr ? "fails" : "";
+            for (CGameNode* node = game == nullptr ? nullptr : game->Root();
+                 node != nullptr && node->childCount > 0; node = node->children[0])
+                line +=
+                    (line.empty() ? "" : " ") + std::string(node->children[0]->moveText.c_str());
+            EXPECT_EQ(line, c.games[static_cast<std::size_t>(n)]) << c.text << " game " << n;
+        }
+        EXPECT_EQ(index.End(index.Count() - 1), static_cast<std::int64_t>(c.text.size()));
+    }
 }
 
 TEST_F(DatabaseTest, TextBeforeTheFirstTagSectionWithoutAMoveIsNoGame) {

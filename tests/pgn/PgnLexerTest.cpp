@@ -80,7 +80,14 @@ TEST(PgnLexer, Tokens) {
          "\xEF\xBB\xBF@e4 ~\\&M\xFCller",
          {S},
          {"SYMBOL:e4", "SYMBOL:M", "SYMBOL:ller"}},
-        {"unterminated string", "\"abc", {N}, {}},
+        {"unterminated string keeps its text", "\"abc", {N}, {"STRING:abc"}},
+        {"a string ends with its line", "\"abc\ne4", {S}, {"STRING:abc", "SYMBOL:e4"}},
+        {"a string ends before CR LF", "\"abc\r\ne4", {S}, {"STRING:abc", "SYMBOL:e4"}},
+        {"a backslash does not escape a line end",
+         "\"a\\\nb\"",
+         {S},
+         {"STRING:a", "SYMBOL:b", "STRING:"}},
+        {"a backslash at the end of the file", "\"a\\", {N}, {"STRING:a"}},
         {"unterminated comment", "{abc", {N, C}, {"{"}},
         {"blanks only", " \t\r\n ", {N}, {}},
     };
@@ -97,6 +104,32 @@ TEST(PgnLexer, RightBracketExpectedSkipsToTheBracket) {
     EXPECT_EQ(token.raw, "xyz\"]");
     ASSERT_TRUE(reader.NextToken(TokenSymbol, token));
     EXPECT_EQ(token.raw, " e4");  // raw takes in the blanks before the token
+}
+
+// A tag pair stands on one line: past the end of its line only blanks may come before
+// the ']', and anything else there is the next token, the line's end closing the pair.
+TEST(PgnLexer, RightBracketExpectedStopsAtTheNextLine) {
+    const struct {
+        const char* input;
+        const char* raw;  // of the RIGHTBRACKET
+        const char* next;
+    } cases[] = {
+        {"\n\n1. e4", "\n\n", "1"},           {" xyz\"\r\n[Site", " xyz\"\r\n", "["},
+        {" ; a line comment\ne4", " ", "e4"}, {"\n%escape\ne4", "\n", "e4"},
+        {"\n  \n ] e4", "\n  \n ]", "e4"},  // blanks only: the ']' still closes it
+    };
+    for (const auto& c : cases) {
+        CTextFile text(c.input);
+        CPgnReader reader;
+        reader.SetFile(text.get());
+        CPgnToken token;
+        ASSERT_TRUE(reader.NextToken(TokenRightBracket, token)) << c.input;
+        EXPECT_EQ(token.kind, TokenRightBracket) << c.input;
+        EXPECT_EQ(token.raw, c.raw) << c.input;
+        ASSERT_TRUE(reader.NextToken(TokenSymbol, token)) << c.input;
+        EXPECT_EQ(std::string(token.kind == TokenSymbol ? token.text.c_str() : "["), c.next)
+            << c.input;
+    }
 }
 
 TEST(PgnLexer, AdvanceHandsOutTheLookahead) {

@@ -193,12 +193,40 @@ TEST(PgnReader, MalformedTagEndsTheTagSection) {
     // The movetext then starts at the string where the tag name should be.
     std::unique_ptr<CGame> game = ReadGameAt("[White \"A\"]\n[\"x\" \"y\"]\n1. e4 *");
     EXPECT_EQ(game, nullptr);
-    // A tag that never closes swallows the rest of the input.
-    game = ReadGameAt("[White \"A\"] [Black \"B\"\n1. e4 *");
-    ASSERT_NE(game, nullptr);
-    EXPECT_EQ(game->GetWhite(), "A");
-    EXPECT_EQ(game->GetBlack(), "");
-    EXPECT_EQ(game->Root()->childCount, 0);
+}
+
+// A tag pair stands on one line: a string without its closing quote, or a pair without
+// its ']', ends with its line (or the file), keeping the text read so far, and what
+// follows is read as ever.
+TEST(PgnReader, TagPairEndsWithItsLine) {
+    const std::string longValue = "x" + std::string(100000, 'y');
+    const struct {
+        std::string input;
+        const char* tag;
+        std::string value;
+        const char* moves;
+    } cases[] = {
+        {"[Event \"abc\n\n1. e4 *\n", "Event", "abc", "1. e4 *"},
+        {"[Event \"" + longValue + "\n\n1. e4 *\n", "Event", longValue, "1. e4 *"},
+        {"[Event \"abc\r\n[Site \"s\"]\r\n\r\n1. e4 *\r\n", "Site", "s", "1. e4 *"},
+        {"[Event \"abc\n\n1. e4 *\n\n[Event \"d\"]\n\n1. d4 *\n", "Event", "abc", "1. e4 *"},
+        {"[Event \"a\\\n1. e4 *", "Event", "a", "1. e4 *"},
+        {"[Event \"abc", "Event", "abc", "*"},
+        {"[White \"A\"] [Black \"B\"\n1. e4 *", "Black", "B", "1. e4 *"},
+        {"[Black \"B\" ; note\n1. e4 *", "Black", "B", "1. e4 *"},
+        {"[Black \"B\"\n  ]\n1. e4 *", "Black", "B", "1. e4 *"},
+        {"[Black \"B\"", "Black", "B", "*"},
+        {"[Black \"a \"b\" c\n1. e4 *", "Black", "a \"b\" c", "1. e4 *"},
+        {"[Round 5\n\n1. e4 *", "Round", " 5", "1. e4 *"},
+        {"[Round 5", "Round", " 5", "*"},
+        {"[Round\n[White \"A\"]\n1. e4 *", "White", "A", "1. e4 *"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<CGame> game = ReadGameAt(c.input);
+        ASSERT_NE(game, nullptr) << c.input;
+        EXPECT_EQ(std::string(game->GetTag(c.tag).c_str()), c.value) << c.input;
+        EXPECT_EQ(MoveText(*game), c.moves) << c.input;
+    }
 }
 
 TEST(PgnReader, NodesCarryPlyTextAndTheMove) {
