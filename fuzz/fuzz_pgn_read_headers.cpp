@@ -1,7 +1,8 @@
 // ReadHeaders on arbitrary bytes, game after game as the index scan does it, then each
-// game read completely from its start: no input may crash the reader or loop forever.
-// The fast scan of the index must find the same games with the same fields, wherever
-// its blocks end.
+// game read completely from its start: no input may crash the reader or loop forever,
+// and a game that reads must end where its region ends, so that no text of the region
+// is passed over. The fast scan of the index must find the same games with the same
+// fields, wherever its blocks end.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -43,7 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (end <= start || end > static_cast<std::int64_t>(size)) __builtin_trap();
         CGame* whole = nullptr;
         std::int64_t stop = 0;
-        if (reader.ReadGame(file, start, &stop, &whole)) delete whole;
+        if (reader.ReadGame(file, start, &stop, &whole)) {
+            delete whole;
+            // stop is the last character of the token after the game, or the file's
+            // last one: earlier than the region's last character, the reader stopped
+            // before the region's end.
+            if (stop + 1 < end) __builtin_trap();
+        }
         start = end;
     }
     std::fclose(file);
