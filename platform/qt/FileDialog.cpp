@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <QSplitter>
 #include <QToolButton>
 #include <QTreeView>
@@ -21,7 +23,7 @@ namespace {
 // Lines of text the dialog's file list shows, and the narrowest and the wanted width of its
 // name column, in text heights.
 constexpr int ListLines = 14;
-constexpr int NameColumnMinimumLines = 7;
+constexpr int NameColumnMinimumLines = 6;
 constexpr int NameColumnLines = 10;
 constexpr int TypeColumn = 2;
 
@@ -31,10 +33,12 @@ constexpr int TypeColumn = 2;
 // mostly says already) goes first.
 class ColumnFit : public QObject {
   public:
-    ColumnFit(QTreeView* tree, const QFontMetrics& metrics) : QObject(tree), tree(tree) {
+    // typeName: what the list says of the files the filter shows.
+    ColumnFit(QTreeView* tree, const QFontMetrics& metrics, const QString& typeName)
+        : QObject(tree), tree(tree) {
         line = metrics.height();
         const QString samples[] = {
-            QString(), QStringLiteral("999 bytes"), QStringLiteral("pgn File"),
+            QString(), QStringLiteral("999 bytes"), typeName,
             QLocale::system().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)),
                                        QLocale::ShortFormat)};
         QHeaderView* header = tree->header();
@@ -75,10 +79,44 @@ class ColumnFit : public QObject {
     int widths[4] = {};
 };
 
+// The type the file list names files of the filter's pattern ("*.pgn") by, as the system's
+// types have it; "pgn File" when the system knows none.
+QString TypeName(const char* filterPattern) {
+    QString pattern = Widen(filterPattern != nullptr ? filterPattern : "");
+    const QString suffix = pattern.section('.', -1).section(' ', 0, 0).section(';', 0, 0);
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(QStringLiteral("file.") + suffix,
+                                                           QMimeDatabase::MatchExtension);
+    if (!type.isDefault() && !type.comment().isEmpty()) return type.comment();
+    return suffix + QStringLiteral(" File");
+}
+
+// Gives the side bar its width once the dialog shows, then leaves the splitter to the user.
+class SideBarWidth : public QObject {
+  public:
+    SideBarWidth(QSplitter* splitter, int width)
+        : QObject(splitter), splitter(splitter), width(width) {
+        splitter->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            const QList<int> sizes = splitter->sizes();
+            int total = 0;
+            for (int size : sizes) total += size;
+            if (sizes.size() == 2 && total > width) splitter->setSizes({width, total - width});
+            splitter->removeEventFilter(this);
+        }
+        return false;
+    }
+
+  private:
+    QSplitter* splitter;
+    int width;
+};
+
 // The dialog's columns, side bar, buttons, icons and size follow its font: Qt sizes them for
 // its own small text, so that at a large scale the column headers would be cut and the
 // buttons tiny.
-void FitToFont(QFileDialog& dialog) {
+void FitToFont(QFileDialog& dialog, const char* filterPattern) {
     const QFontMetrics metrics(dialog.font());
     const int line = metrics.height();
     // The tool buttons are square, as high as the file name field.
@@ -96,7 +134,7 @@ void FitToFont(QFileDialog& dialog) {
     int listWidth = NameColumnLines * line;
     auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     if (tree != nullptr && tree->model() != nullptr)
-        listWidth = (new ColumnFit(tree, metrics))->WantedWidth();
+        listWidth = (new ColumnFit(tree, metrics, TypeName(filterPattern)))->WantedWidth();
     int sideWidth = 0;
     if (auto* side = dialog.findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
         side != nullptr && side->model() != nullptr) {
@@ -104,9 +142,12 @@ void FitToFont(QFileDialog& dialog) {
             sideWidth =
                 std::max(sideWidth,
                          metrics.horizontalAdvance(side->model()->index(row, 0).data().toString()));
-        sideWidth += icon + line;
-        if (auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter")))
+        sideWidth += icon + 2 * line;  // and the margins, the frame and a scroll bar
+        if (auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"))) {
             splitter->setSizes({sideWidth, listWidth});
+            // Showing shares the dialog's width out anew: the side bar keeps its width.
+            new SideBarWidth(splitter, sideWidth);
+        }
     }
     // Never larger than the screen: PlaceOver sees to that.
     dialog.resize(std::max(dialog.sizeHint().width(), sideWidth + listWidth + 3 * line),
@@ -140,7 +181,7 @@ CByteString ChooseFile(CWindowBase* owner, const FileDialogOptions& options) {
     dialog.setModal(true);
     // The window's text size, at the size that shows it, over the main window.
     dialog.setFont(ScaledPlatformFont());
-    FitToFont(dialog);
+    FitToFont(dialog, options.filterPattern);
     PlaceOver(&dialog, WidgetOf(owner));
     for (;;) {
         int accepted = dialog.exec();

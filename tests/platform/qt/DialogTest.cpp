@@ -648,7 +648,7 @@ TEST(DialogTest, FileDialogColumnsFollowTheFont) {
     EXPECT_EQ(fontPixels, 22);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(", ").toStdString();
     EXPECT_LE(sectionsWidth, viewWidth);
-    EXPECT_GE(nameWidth, 7 * lineHeight);
+    EXPECT_GE(nameWidth, 6 * lineHeight);
     EXPECT_EQ(buttonHeight, fieldHeight);
     EXPECT_LE(size.width(), room.width());
     EXPECT_LE(size.height(), room.height());
