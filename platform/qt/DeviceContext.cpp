@@ -310,6 +310,22 @@ DeviceTransfer ToDeviceTransfer(double scale, int x, int y, int width, int heigh
                           ToDevice(sourceY, scale)};
 }
 
+// The device part of a source from (x, y), width by height, where it may reach a pixel or two
+// past the source's right or bottom edge: its last column and row fill the rest.
+QImage ExtendedPart(const QImage& from, int x, int y, int width, int height) {
+    QImage part = from.copy(x, y, width, height);
+    const int haveWidth = std::min(width, from.width() - x);
+    const int haveHeight = std::min(height, from.height() - y);
+    if (haveWidth <= 0 || haveHeight <= 0) return part;
+    for (int row = 0; row < height; ++row) {
+        auto* line = reinterpret_cast<QRgb*>(part.scanLine(row));
+        const auto* last = reinterpret_cast<const QRgb*>(part.constScanLine(haveHeight - 1));
+        if (row >= haveHeight) std::copy(last, last + haveWidth, line);
+        std::fill(line + haveWidth, line + width, line[haveWidth - 1]);
+    }
+    return part;
+}
+
 // Whether one scale is a whole multiple of the other, so that pixels can be repeated.
 bool WholeRatio(double ratio) {
     return ratio >= 1.0 && std::abs(ratio - std::round(ratio)) < 1e-9;
@@ -363,6 +379,22 @@ void CDeviceContext::Copy(int x, int y, int width, int height, const CDeviceCont
         return;
     }
     DeviceTransfer t = ToDeviceTransfer(surface->scale, x, y, width, height, sourceX, sourceY);
+    // A logical part inside the source can end a device pixel short of its target, the two
+    // being rounded at other places: the part's edge fills the rest, so that no seam of what
+    // was there before shows.
+    const bool inside = sourceX >= 0 && sourceY >= 0 && sourceX + width <= source.surface->width &&
+                        sourceY + height <= source.surface->height;
+    if (inside && (t.sourceX + t.width > from.width() || t.sourceY + t.height > from.height())) {
+        QImage part = ExtendedPart(from, t.sourceX, t.sourceY, t.width, t.height);
+        int px = 0, py = 0;
+        if (!ClipTransfer(clip, part, t.x, t.y, t.width, t.height, px, py)) return;
+        for (int row = 0; row < t.height; ++row)
+            std::memcpy(reinterpret_cast<QRgb*>(to.scanLine(t.y + row)) + t.x,
+                        reinterpret_cast<const QRgb*>(part.constScanLine(py + row)) + px,
+                        static_cast<std::size_t>(t.width) * sizeof(QRgb));
+        surface->Changed(showAtOnce, QRect(t.x, t.y, t.width, t.height));
+        return;
+    }
     if (!ClipTransfer(clip, from, t.x, t.y, t.width, t.height, t.sourceX, t.sourceY)) return;
     if (&from == &to) {
         // Overlapping areas of one surface: take a copy of the source part first.

@@ -50,7 +50,8 @@ void FillRing(QImage& image, int left, int top, int right, int bottom, double sc
 
 // The whole frame, drawn once and cut into strips.
 QImage RenderFrame(bool flipped, double scale) {
-    QImage frame(DeviceEdge(kFrameWidth, scale), DeviceEdge(kFrameHeight, scale),
+    // A pixel to spare at the right and the bottom, for strips that round up there (Cut).
+    QImage frame(DeviceEdge(kFrameWidth, scale) + 1, DeviceEdge(kFrameHeight, scale) + 1,
                  QImage::Format_RGB32);
     frame.fill(kFrame);
     if (scale == 1.0) {
@@ -84,11 +85,11 @@ QImage RenderFrame(bool flipped, double scale) {
     return frame;
 }
 
-// The device pixels of a logical part of the frame.
+// The device pixels of a logical part of the frame, from where its corner falls, at the
+// device size of a picture of its logical size (as every prepared picture has).
 QImage Cut(const QImage& frame, int left, int top, int width, int height, double scale) {
-    int x = DeviceEdge(left, scale), y = DeviceEdge(top, scale);
-    return frame.copy(x, y, DeviceEdge(left + width, scale) - x,
-                      DeviceEdge(top + height, scale) - y);
+    return frame.copy(DeviceEdge(left, scale), DeviceEdge(top, scale), DeviceEdge(width, scale),
+                      DeviceEdge(height, scale));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/qt/Internals.h"
+#include "platform/qt/art/Picture.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 
@@ -232,4 +233,45 @@ TEST(ScaleTest, PicturesArePreparedAtTheDeviceSizeFromTheirOutlines) {
     EXPECT_EQ(mixedBlocks(enlarged), 0);
     EXPECT_GT(mixedBlocks(drawn), 500);
     EXPECT_FALSE(drawn.LoadPicture(folder.c_str(), 4242, 2.0));  // no such file
+}
+
+// At scales where a strip's corner and its far edge round other ways than its size, the
+// board frame's strips are still drawn (not their files enlarged), and a copy of a whole
+// bitmap fills its whole target: the Setup board's frame shows no seam.
+TEST(ScaleTest, FrameStripsMeetWithoutASeamAtAnyScale) {
+    const std::string folder = PAWNWISE_TEST_DATA "/../../resources/bitmaps";
+    for (double scale : {3.2, 3.27, 2.7}) {
+        SCOPED_TRACE(scale);
+        for (int id : {130, 127, 128, 134, 131, 132}) {
+            SCOPED_TRACE(id);
+            CBitmap prepared;
+            ASSERT_TRUE(prepared.LoadPicture(folder.c_str(), id, scale));
+            const QImage drawn = art::RenderPicture(id, scale);
+            ASSERT_EQ(drawn.width(), prepared.DeviceWidth());
+            ASSERT_EQ(drawn.height(), prepared.DeviceHeight());
+            int different = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    different += (drawn.pixel(x, y) & 0xFFFFFFu) != prepared.DevicePixel(x, y);
+            EXPECT_EQ(different, 0);
+        }
+        // The top strip (192 units) at 16 units from the left: 16 x 3.2 = 51.2 and 208 x 3.2
+        // = 665.6 round to 51 and 666, a span of 615 device pixels, the strip 614 wide.
+        CBitmap strip, target;
+        ASSERT_TRUE(strip.Create(192, 14, Rgb(200, 0, 0), scale));
+        ASSERT_TRUE(target.Create(216, 20, White, scale));
+        CDeviceContext dc(target);
+        dc.Copy(16, 0, 192, 14, strip, 0, 0);
+        const int left = static_cast<int>(std::floor(16 * scale + 0.5));
+        const int right = static_cast<int>(std::floor(208 * scale + 0.5));
+        const int bottom = static_cast<int>(std::floor(14 * scale + 0.5));
+        std::vector<int> white;
+        for (int y = 0; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                if (target.DevicePixel(x, y) == White) white.push_back(x);
+        EXPECT_TRUE(white.empty()) << white.size() << " white, first at " << white.front();
+        EXPECT_EQ(target.DevicePixel(right, 0), White);
+        EXPECT_EQ(target.DevicePixel(left - 1, 0), White);
+        EXPECT_EQ(target.DevicePixel(left, bottom), White);
+    }
 }
