@@ -24,7 +24,7 @@ int AskChoice(CWindowBase* owner, const char* text, const std::vector<const char
     }
     if (!made.empty()) box.setDefaultButton(qobject_cast<QPushButton*>(made.front()));
     // The window's text size, and room for the whole caption.
-    FitBoxToScale(box);
+    FitBoxToScale(box, ScaleOver(owner));
     box.exec();
     box.hide();
     ReturnFocusTo(WidgetOf(owner));

@@ -180,7 +180,7 @@ CByteString ChooseFile(CWindowBase* owner, const FileDialogOptions& options) {
     dialog.setAcceptMode(options.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setModal(true);
     // The window's text size, at the size that shows it, over the main window.
-    dialog.setFont(ScaledPlatformFont());
+    dialog.setFont(PlatformFontAt(ScaleOver(owner)));
     FitToFont(dialog, options.filterPattern);
     PlaceOver(&dialog, WidgetOf(owner));
     for (;;) {

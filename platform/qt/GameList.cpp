@@ -197,7 +197,7 @@ bool RunGameList(CWindowBase* owner, const char* title, const std::vector<const 
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setSizeGripEnabled(true);
     // The window's text size; the children made below take it.
-    dialog.setFont(ScaledPlatformFont());
+    dialog.setFont(PlatformFontAt(ScaleOver(owner)));
     auto* layout = new QVBoxLayout(&dialog);
 
     auto* searchRow = new QHBoxLayout;
@@ -246,7 +246,7 @@ bool RunGameList(CWindowBase* owner, const char* title, const std::vector<const 
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->verticalHeader()->hide();
     table->verticalHeader()->setDefaultSectionSize(
-        table->fontMetrics().height() + static_cast<int>(std::lround(3 * MainWindowScale())));
+        table->fontMetrics().height() + static_cast<int>(std::lround(3 * ScaleOver(owner))));
     table->setWordWrap(false);
     layout->addWidget(table, 1);
 
@@ -340,7 +340,7 @@ bool RunGameList(CWindowBase* owner, const char* title, const std::vector<const 
     table->setFocus();
     // A size that grows with the text, as large as the screen allows at most, over the
     // middle of the window.
-    const double scale = MainWindowScale();
+    const double scale = ScaleOver(owner);
     dialog.resize(static_cast<int>(std::lround(ListWidthUnits * scale)),
                   static_cast<int>(std::lround(ListHeightUnits * scale)));
     PlaceOver(&dialog, WidgetOf(owner));

@@ -159,17 +159,18 @@ void SetMainWindowScale(double scale);
 // the panel draws it. Dialogs, lists, the moves pane, message boxes and file dialogs use it.
 int FontPixelsAt(double scale);
 QFont PlatformFontAt(double scale);
-// The program's font at the main window's scale.
-QFont ScaledPlatformFont();
+// The scale of a window opened over owner: a dialog's own (smaller than the main window's
+// where it had to fit on the screen), else the main window's.
+double ScaleOver(CWindowBase* owner);
 
 // Gives a modal window that is not shown yet the size it was given, else its size hint (never
 // larger than the room over the owner), and puts it over the middle of the owner's window, on
 // the screen.
 void PlaceOver(QWidget* window, QWidget* owner);
-// A message box's text and buttons at the main window's scale, and a width that leaves room
-// for the whole caption beside the title bar's buttons: a short text alone would make the box
-// too narrow for it. For a box whose buttons are all added.
-void FitBoxToScale(QMessageBox& box);
+// A message box's text and buttons at a scale, and a width that leaves room for the whole
+// caption beside the title bar's buttons: a short text alone would make the box too narrow
+// for it. For a box whose buttons are all added.
+void FitBoxToScale(QMessageBox& box, double scale);
 
 // The largest size a modal window over owner's window (null: over the middle of the primary
 // screen) may have: the available area of that screen less its title bar and frame.

@@ -22,10 +22,9 @@ constexpr int MinimumBoxUnits = 120;
 
 }  // namespace
 
-void FitBoxToScale(QMessageBox& box) {
-    const QFont font = ScaledPlatformFont();
+void FitBoxToScale(QMessageBox& box, double scale) {
+    const QFont font = PlatformFontAt(scale);
     box.setFont(font);
-    const double scale = MainWindowScale();
     const QFontMetrics metrics(font);
     const int titleWidth = metrics.horizontalAdvance(box.windowTitle()) +
                            static_cast<int>(std::lround(TitleBarButtonsUnits * scale));
@@ -49,7 +48,7 @@ int RunBox(CWindowBase* owner, const char* text, QMessageBox::StandardButtons bu
         // Texts come from files and engines: never read them as markup.
         box.setTextFormat(Qt::PlainText);
         box.setWindowModality(Qt::ApplicationModal);
-        FitBoxToScale(box);
+        FitBoxToScale(box, ScaleOver(owner));
         int answer = box.exec();
         box.hide();
         ReturnFocusTo(WidgetOf(owner));

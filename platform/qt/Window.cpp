@@ -363,8 +363,9 @@ QFont PlatformFontAt(double scale) {
     return PlatformFont(FontPixelsAt(scale), false);
 }
 
-QFont ScaledPlatformFont() {
-    return PlatformFontAt(MainWindowScale());
+double ScaleOver(CWindowBase* owner) {
+    if (qobject_cast<QDialog*>(WidgetOf(owner)) != nullptr) return owner->Scale();
+    return MainWindowScale();
 }
 
 ClientLayout FitClient(const QSize& client, const QSize& available, int paneMinimumUnits) {

@@ -570,7 +570,8 @@ TEST(DialogTest, ControlsTextAndNestedWindowsFollowAFractionalScale) {
 }
 
 // A dialog that would not fit on the screen at the main window's scale is shown smaller,
-// as a whole: the largest scale at which it fits, its text at that scale.
+// as a whole: the largest scale at which it fits, its text and a message box over it at that
+// scale.
 TEST(DialogTest, DialogLargerThanTheScreenIsScaledDownToFit) {
     Watchdog watchdog;
     const QSize room = RoomOver(nullptr);
@@ -578,7 +579,7 @@ TEST(DialogTest, DialogLargerThanTheScreenIsScaledDownToFit) {
     MainScale mainScale(2.0 * room.height() / 268);
     ScaledRun run;
     QSize frameSize, hint, view;
-    std::set<int> sizes;
+    std::set<int> sizes, boxSizes;
     QTimer::singleShot(100, [&] {
         QWidget* frame = QApplication::activeModalWidget();
         ASSERT_NE(frame, nullptr);
@@ -586,6 +587,13 @@ TEST(DialogTest, DialogLargerThanTheScreenIsScaledDownToFit) {
         hint = frame->sizeHint();
         if (auto* client = frame->findChild<FramebufferWidget*>()) view = client->size();
         sizes = TextPixelSizes(frame);
+        QTimer::singleShot(100, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            boxSizes = TextPixelSizes(box);
+            box->button(QMessageBox::Ok)->click();
+        });
+        ShowMessageBox(run.open.back(), "Please enter a depth from 1 to 99 plies.");
         QTest::keyClick(frame, Qt::Key_Return);
     });
     RunDialog(nullptr, Template, &ScaledProcedure, &run);
@@ -600,6 +608,8 @@ TEST(DialogTest, DialogLargerThanTheScreenIsScaledDownToFit) {
     EXPECT_LE(frameSize.height(), room.height());
     EXPECT_GT(frameSize.height(), room.height() * 9 / 10);
     EXPECT_EQ(sizes, std::set<int>{FontPixelsAt(scale)});
+    // A message box over it is at its scale too.
+    EXPECT_EQ(boxSizes, std::set<int>{FontPixelsAt(scale)});
 }
 
 // The file dialog at a large scale for its screen (as 3.2 on a 1280-pixel-wide one): its text
