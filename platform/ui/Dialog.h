@@ -69,7 +69,8 @@ using DialogProcedure = std::intptr_t (*)(CDialog& dialog, const Message& messag
 
 // Runs the dialog modally and returns the code given to EndDialog. The template is read at the
 // start; the dialog exists only during the call. Messages of other windows (timers, paints)
-// go on meanwhile.
+// go on meanwhile. The dialog shows at the main window's scale (its controls, text and client
+// area), or at the largest smaller one at which it fits on the screen; its Scale says which.
 int RunDialog(CWindowBase* owner, const DialogTemplate& dialogTemplate, DialogProcedure procedure,
               void* userData);
 
