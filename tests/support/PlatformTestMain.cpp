@@ -1,7 +1,7 @@
 // Starts the platform once for all tests of a program: offscreen, at the zoom the program's
 // build names (PAWNWISE_TEST_ZOOM, default 1), with private runtime and temporary folders, so
 // that the single-instance socket of one test process never meets that of another or of a
-// program the user runs.
+// program the user runs, and with a home of its own.
 #include "tests/support/PlatformTestMain.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +26,12 @@ class PlatformEnvironment : public ::testing::Environment {
         if (mkdtemp(runtime.data()) != nullptr) {
             setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
             setenv("TMPDIR", runtime.c_str(), 1);
+            // Qt's file dialog keeps its state under the config folder: never the user's own.
+            const std::filesystem::path home = std::filesystem::path(runtime) / "home";
+            std::error_code ignored;
+            std::filesystem::create_directories(home / "config", ignored);
+            setenv("HOME", home.c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
         }
         application = new CPlatformApplication(argc, argv);
         SetZoom(PAWNWISE_TEST_ZOOM);
