@@ -116,6 +116,20 @@ bool Search::RootMoveAllowed(Move m) const {
     return false;
 }
 
+void Search::AddRootMoveNodes(Move m, std::uint64_t count) {
+    for (int i = 0; i < rootMoves.count; ++i)
+        if (rootMoves.moves[i] == m) {
+            rootMoveNodes[i] += count;
+            return;
+        }
+}
+
+std::uint64_t Search::RootMoveNodes(Move m) const {
+    for (int i = 0; i < rootMoves.count; ++i)
+        if (rootMoves.moves[i] == m) return rootMoveNodes[i];
+    return 0;
+}
+
 bool Search::IsRepetition(const Board& b) const {
     int top = int(keys.size()) - 1;  // the current position
     for (int i = top - 2; i >= 0 && top - i <= b.halfmoveClock; i -= 2)
@@ -371,6 +385,7 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
         if (!b.MakeMove(m, next)) continue;
         table.Prefetch(next.key);
         ++legal;
+        std::uint64_t nodesBefore = nodes;
         if (root && reports.currentMove) {
             char text[6];
             Board::MoveText(m, text);
@@ -410,6 +425,7 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
                 score = -Negamax(next, -beta, -alpha, newDepth, ply + 1, false);
         }
         keys.pop_back();
+        if (root) AddRootMoveNodes(m, nodes - nodesBefore);
         if (stopped) return 0;
 
         if (score > bestScoreHere) {
@@ -500,6 +516,7 @@ Move Search::Run(const Board& root, const std::vector<Key>& gameKeys, const Sear
         limits.rootMoves.clear();
     }
     rootMoveCount = rootMoves.count;
+    for (std::uint64_t& n : rootMoveNodes) n = 0;
     if (legal.count == 0) {
         bestScore = root.InCheck() ? -MateScore : 0;
         ReportNodes();
@@ -520,6 +537,7 @@ Move Search::Run(const Board& root, const std::vector<Key>& gameKeys, const Sear
     int score = 0;
     Move previousBest = NoMove;
     int stableIterations = 0;
+    int iterationScores[MaxSearchDepth + 1];
     int maxDepth = limits.depth < MaxSearchDepth ? limits.depth : MaxSearchDepth;
     // A mate in n moves is n + n - 1 plies; a few more allow for the pruning on the way.
     if (limits.mateMoves > 0 && maxDepth > 2 * limits.mateMoves + 2)
@@ -595,6 +613,7 @@ Move Search::Run(const Board& root, const std::vector<Key>& gameKeys, const Sear
         if (limits.mateMoves > 0 && score >= MateBound &&
             MateScore - score <= 2 * limits.mateMoves - 1)
             break;
+        iterationScores[depth] = score;
         if (limits.timed) {
             // Stop early when the best move is settled, later while it keeps changing.
             stableIterations = bestMove == previousBest ? stableIterations + 1 : 0;
@@ -602,6 +621,22 @@ Move Search::Run(const Board& root, const std::vector<Key>& gameKeys, const Sear
             double scale = stableIterations >= 4   ? SettledMoveScale
                            : stableIterations >= 2 ? SteadyMoveScale
                                                    : UnsettledMoveScale;
+            // Longer while the score falls against the last iterations, shorter while it rises.
+            if (depth >= 4 && score > -MateBound && score < MateBound) {
+                int earlier = 0;
+                for (int k = 1; k <= 3; ++k) earlier += iterationScores[depth - k];
+                double fall = double(earlier / 3 - score) / FallingScoreScale;
+                double factor = 1.0 + fall;
+                scale *= factor < FallingMinFactor   ? FallingMinFactor
+                         : factor > FallingMaxFactor ? FallingMaxFactor
+                                                     : factor;
+            }
+            // Shorter when the best move took nearly all of the effort, longer when it did not.
+            if (nodes > 0) {
+                double share = double(RootMoveNodes(bestMove)) / double(nodes);
+                double factor = EffortBase - EffortSlope * share;
+                scale *= factor < EffortMinFactor ? EffortMinFactor : factor;
+            }
             if (rootMoves.count == 1) break;
             // The next iteration takes longer than all before it: start it only early on.
             if (ElapsedMs() >= std::int64_t(double(limits.optimumMs) * scale * IterationStartShare))

@@ -83,6 +83,9 @@ class Search {
     void LineText(const Move* line, int length, char* text) const;
     void ReportLine(int index, int depth, int score, int bound, const Move* line, int length);
     bool RootMoveAllowed(Move m) const;
+    // The nodes spent below each root move in this search.
+    void AddRootMoveNodes(Move m, std::uint64_t count);
+    std::uint64_t RootMoveNodes(Move m) const;
 
     TranspositionTable& table;
     SearchLimits limits;
@@ -128,6 +131,7 @@ class Search {
     int lineCount = 1;
     int currentLine = 0;
     MoveList rootMoves;  // the root moves searched
+    std::uint64_t rootMoveNodes[MaxMoves];
     std::uint64_t nodeLimit = ~std::uint64_t(0);
 };
 

@@ -15,6 +15,15 @@ constexpr double IterationStartShare = 0.6;
 constexpr double SettledMoveScale = 0.6;  // best move unchanged for 4 iterations
 constexpr double SteadyMoveScale = 0.8;   // unchanged for 2
 constexpr double UnsettledMoveScale = 1.3;
+// A score that fell this much against the mean of the last three iterations doubles the time,
+// between these bounds.
+constexpr double FallingScoreScale = 120.0;
+constexpr double FallingMinFactor = 0.8;
+constexpr double FallingMaxFactor = 1.6;
+// The time scales by EffortBase - EffortSlope * (share of the nodes spent on the best move).
+constexpr double EffortBase = 1.9;
+constexpr double EffortSlope = 1.3;
+constexpr double EffortMinFactor = 0.6;
 constexpr int MoveOverheadMs = 30;
 
 // Search.
