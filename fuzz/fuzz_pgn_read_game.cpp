@@ -1,6 +1,6 @@
-// ReadGame on arbitrary bytes: no input may crash the reader, and a game that reads is
-// written, read back and written again to the same text, with every move and every
-// comment's text (blanks aside) still there.
+// ReadGame on arbitrary bytes: no input may crash the reader, a game that fails says why,
+// and a game that reads is written, read back and written again to the same text, with
+// every move and every comment's text (blanks aside) still there.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -28,7 +28,8 @@ CGame* ReadFrom(CPgnReader& reader, const void* data, std::size_t size, std::int
     if (file == nullptr) return nullptr;
     CGame* game = nullptr;
     std::int64_t end = 0;
-    reader.ReadGame(file, start, &end, &game);
+    if (!reader.ReadGame(file, start, &end, &game) && reader.LastFailure().IsEmpty())
+        __builtin_trap();
     std::fclose(file);
     return game;
 }

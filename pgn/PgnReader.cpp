@@ -47,6 +47,34 @@ std::int64_t FullmoveOfFen(const char* fen) {
     return value;
 }
 
+// Whether text is shaped like a move as files write them (e4, exd5, Nbd2, R1a3, e8=Q, O-O-O,
+// e2e4, Ng1-f3, with a check sign and a glyph), whatever the position. Prose seldom holds
+// such a word; its numbers, dates and abbreviations are none.
+bool LooksLikeMove(const char* text) {
+    std::size_t n = std::strlen(text);
+    while (n > 0 && (text[n - 1] == '!' || text[n - 1] == '?')) --n;
+    while (n > 0 && (text[n - 1] == '+' || text[n - 1] == '#')) --n;
+    const auto is = [&](std::size_t at, const char* set) {
+        return at < n && std::strchr(set, text[at]) != nullptr;
+    };
+    if ((n == 3 || n == 5) && (is(0, "O") || is(0, "0"))) {
+        for (std::size_t i = 1; i < n; ++i) {
+            if (text[i] != ((i & 1) != 0 ? '-' : text[0])) return false;
+        }
+        return true;
+    }
+    // From the end: a promotion, the square moved to, a capture or a dash, the file and
+    // the rank moved from, a piece letter; nothing may be left over.
+    if (n >= 3 && is(n - 1, "QRBN") && is(n - 2, "=12345678")) n -= text[n - 2] == '=' ? 2 : 1;
+    if (n < 2 || !is(n - 2, "abcdefgh") || !is(n - 1, "12345678")) return false;
+    n -= 2;
+    if (n > 0 && is(n - 1, "x-")) --n;
+    if (n > 0 && is(n - 1, "12345678")) --n;
+    if (n > 0 && is(n - 1, "abcdefgh")) --n;
+    if (n > 0 && is(n - 1, "KQRBN")) --n;
+    return n == 0;
+}
+
 // How a token that can start no move is named to the user.
 const char* TokenName(PgnTokenKind kind) {
     switch (kind) {
@@ -117,17 +145,20 @@ bool CPgnReader::BeginRead(std::FILE* stream, std::int64_t start) {
     textPending = false;
     if (stream == nullptr || start < 0 || !StartInput(stream, start)) {
         DropGame();
+        failure = "the file cannot be read";
         return false;
     }
 
     game = new (std::nothrow) CPgnGame();
     if (game == nullptr) {
         DropGame();
+        failure = "out of memory";
         return false;
     }
     CGameNode* root = new (std::nothrow) CGameNode(NoMove, "root", 0, "", 0, 0);
     if (root == nullptr) {
         DropGame();
+        failure = "out of memory";
         return false;
     }
     game->SetRoot(root);
@@ -220,23 +251,33 @@ CPgnReader::UntaggedStart CPgnReader::ParseUntaggedStart() {
     if (!SetUpPosition()) return StartFailed;
     const RawMode mode = rawMode;
     rawMode = RawNone;
+    failedOnMoveShape = false;
     const bool read = ParseMoveText() && !aborted;
     rawMode = mode;
     if (game->Root()->childCount > 0) return read ? StartRead : StartFailed;
-    // No move: the text is no game of its own when a tag section follows. Its comments
-    // open that game; anything else in it is skipped, up to a result: what follows the
-    // result and its comments, unless it is a tag section, is the next game.
+    // No move read: when a tag section follows, the text is a preamble (a file's leading
+    // notes) unless it holds a move or a result, which only movetext holds: such text stays
+    // a game of its own that fails and says why, rather than lose its moves in silence. A
+    // preamble's comments open the tagged game; anything else in it is skipped, up to a
+    // result: what follows the result and its comments, unless it is a tag section, is the
+    // next game.
+    bool holdsMoves = failedOnMoveShape;
     while (tokenValid && token.kind != TokenLeftBracket) {
         if (token.kind == TokenLeftBrace) {
             ParseComment();
         } else if (movetextEnded) {
             return read ? StartRead : StartFailed;
         } else {
-            if (IsResultToken()) movetextEnded = true;
+            if (IsResultToken()) {
+                movetextEnded = true;
+                holdsMoves = true;
+            } else if (token.kind == TokenSymbol && LooksLikeMove(LookaheadText())) {
+                holdsMoves = true;
+            }
             Skip(TokenSymbol);
         }
     }
-    if (!tokenValid) return read ? StartRead : StartFailed;
+    if (!tokenValid || (holdsMoves && !read)) return read ? StartRead : StartFailed;
     aborted = false;
     depth = 0;
     current = game->Root();
@@ -489,7 +530,14 @@ void CPgnReader::ParseMoveNumber() {
 
 bool CPgnReader::ParseMove() {
     ParseComment();
-    if (!tokenValid) return false;
+    if (!tokenValid) {
+        // The file ended after a move number (or what reads as one, such as "1/2").
+        if (failure.IsEmpty()) {
+            FailAt("the file ends where a move or a result is due,");
+            failureOffset = Offset();
+        }
+        return false;
+    }
     if (token.kind != TokenSymbol) {
         CByteString what(TokenName(token.kind));
         what += " where a move is due,";
@@ -504,6 +552,7 @@ bool CPgnReader::ParseMove() {
     const EngineMove move = named ? position.LookUpMove(text) : NoMove;
     if (move == NoMove || current->ply >= MaxPly) {
         if (move == NoMove) {
+            failedOnMoveShape = LooksLikeMove(text);
             FailAt("illegal move", text);
         } else {
             Fail("move number too large at", text);

@@ -163,6 +163,8 @@ class CPgnReader : public CGameSource {
     // Whether a game that fails in its movetext is handed out up to the fault.
     bool keepReadablePart = false;
     bool movetextStarted = false;
+    // The symbol at which the movetext failed as no legal move is shaped like a move.
+    bool failedOnMoveShape = false;
     bool outOfMemory = false;
     bool partial = false;
     // The game's result has been read: a token after it, its comments aside, starts the

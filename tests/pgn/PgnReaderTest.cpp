@@ -95,8 +95,29 @@ TEST(PgnReader, GamesThatFail) {
         {"illegal move in a variation the main line does not meet", "1. e4 (1. d4 Xx9) e5 *"},
         {"empty input", ""},
         {"blanks only", "  \r\n "},
+        {"the file ends after a move number", "1. e4 2."},
+        {"the file ends after half a result", "1. e4 1/2"},
+        {"the file ends after a move number in a variation", "1. e4 (1. d4 2..."},
     };
-    for (const auto& c : cases) EXPECT_EQ(ReadGameAt(c.input), nullptr) << c.name;
+    // Every failure says why.
+    for (const auto& c : cases) {
+        CTextFile file(c.input);
+        CPgnReader reader;
+        CGame* game = nullptr;
+        std::int64_t end = 0;
+        EXPECT_FALSE(reader.ReadGame(file.get(), 0, &end, &game)) << c.name;
+        EXPECT_EQ(game, nullptr) << c.name;
+        EXPECT_FALSE(reader.LastFailure().IsEmpty()) << c.name;
+    }
+    // Also where there is nothing to read from.
+    CTextFile file("1. e4 *");
+    CPgnReader reader;
+    CGame* game = nullptr;
+    std::int64_t end = 0;
+    EXPECT_FALSE(reader.ReadGame(nullptr, 0, &end, &game));
+    EXPECT_EQ(reader.LastFailure(), "the file cannot be read");
+    EXPECT_FALSE(reader.ReadGame(file.get(), -1, &end, &game));
+    EXPECT_EQ(reader.LastFailure(), "the file cannot be read");
 }
 
 // A game that fails says why, naming the text that failed and the position it met, and
@@ -121,6 +142,15 @@ TEST(PgnReader, FailuresSayWhyAndWhere) {
         {"1. e4 {one} e5 {two", "unterminated comment", "{two"},
         {"(1. d4) 1. e4 *", "variation before the first move", "(1. d4"},
         {deep + " *", "variation nested deeper than 1000", "(1. d4 *"},
+        // Where the file ends, the failure is at its end.
+        {"1. e4 2.", "the file ends where a move or a result is due, in the position after 1. e4",
+         ""},
+        {"1. e4 e5 1/2\n",
+         "the file ends where a move or a result is due, in the position after 1... e5", ""},
+        {"1. e4 (1. d4 2. {c}",
+         "the file ends where a move or a result is due, in the position after 1. d4, in a "
+         "variation",
+         ""},
     };
     for (const auto& c : cases) {
         CTextFile file(c.input);
@@ -131,6 +161,9 @@ TEST(PgnReader, FailuresSayWhyAndWhere) {
         EXPECT_EQ(reader.LastFailure(), c.why) << c.input;
         const std::int64_t at = reader.LastFailureOffset();
         ASSERT_GE(at, 0) << c.input;
+        if (c.at.empty()) {
+            EXPECT_EQ(at, static_cast<std::int64_t>(c.input.size())) << c.input;
+        }
         EXPECT_EQ(c.input.substr(static_cast<std::size_t>(at), c.at.size()), c.at) << c.input;
     }
 }

@@ -225,6 +225,18 @@ TEST(Cli, StandardInputAndWhereGamesFail) {
               "game 3: line 15, column 9010: variation nested deeper than 1000\n"
               "game 4: line 19, column 17: unterminated comment\n"
               "games: 5\nfailed: 4\n");
+    // Moves in stray text are a game that fails, and so is a game cut where a move is due.
+    const CInput stray(
+        "[White \"A\"]\n\n1. e4 (1. d4 d5 *) e5 *\n\nZz 1. e4 e5 *\n\n[White \"B\"]\n\n1. d4 2.");
+    result = RunCli("pgn check - < '" + stray.path + "'");
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.output,
+              "game 1: line 3, column 18: \")\" where a move is due, in the starting position\n"
+              "game 2: line 5, column 1: illegal move Zz in the starting position\n"
+              "game 3: line 9, column 9: the file ends where a move or a result is due, in the "
+              "position after 1. d4\n"
+              "games: 4\nfailed: 3\n");
+
     result = RunCli("pgn read - 0 < '" + games.path + "'");
     EXPECT_EQ(result.code, 0);
     EXPECT_NE(result.output.find("[White \"A\"]"), std::string::npos);
