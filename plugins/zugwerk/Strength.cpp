@@ -12,6 +12,8 @@ namespace zugwerk {
 // The weaker rungs look at every root move; the strongest limited ones are the engine's own
 // search cut at a depth, so that the ladder ends close below the full engine.
 const StrengthRung StrengthLadder[] = {
+    {1, 130, 80, 40, 0},
+    {1, 90, 70, 30, 0},
     {1, 60, 60, 20, 0},
     {1, 45, 50, 10, 0},
     {1, 32, 45, 5, 0},

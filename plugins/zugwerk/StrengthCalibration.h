@@ -9,9 +9,9 @@
 namespace zugwerk {
 
 inline constexpr StrengthCalibrationRow StrengthCalibration[] = {
-    {0, 648, 100},  {1, 892, 100},   {2, 1078, 150},  {4, 1229, 124},
-    {5, 1378, 148}, {6, 1426, 148},  {7, 1598, 148},  {8, 1649, 148},
-    {9, 1801, 148}, {13, 1981, 148}, {15, 2194, 220}, {16, 2393, 170},
+    {2, 648, 100},   {3, 892, 100},   {4, 1078, 150},  {6, 1229, 124},
+    {7, 1378, 148},  {8, 1426, 148},  {9, 1598, 148},  {10, 1649, 148},
+    {11, 1801, 148}, {15, 1981, 148}, {17, 2194, 220}, {18, 2393, 170},
 };
 inline constexpr int StrengthCalibrationRows =
     int(sizeof(StrengthCalibration) / sizeof(StrengthCalibration[0]));

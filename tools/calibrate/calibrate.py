@@ -144,14 +144,22 @@ def play(a, b, games, args):
     return w, d, l, trouble
 
 
-def fit(results, fixed):
-    """Maximum-likelihood ratings. results: list of (a, b, score of a, games); fixed: name -> elo.
-    Returns name -> (elo, 95 % half-width)."""
-    names = sorted({r[0] for r in results} | {r[1] for r in results})
-    elo = {n: float(fixed.get(n, 1500)) for n in names}
-    # One virtual draw per pairing keeps perfect scores finite.
-    data = [(a, b, s + 0.5, n + 1) for a, b, s, n in results]
-    k = math.log(10) / 400
+def own(name):
+    """Whether a player is one of Zugwerk's levels (a rung, a rated level or the full engine)."""
+    return name == "full" or name.startswith("rung") or name.startswith("elo")
+
+
+def fit_ratings(data, names, fixed, family, start):
+    """Maximum-likelihood ratings for a given family factor: a game between two of Zugwerk's
+    levels is expected to go as if their difference were family times as large. Returns
+    (name -> elo, name -> information, log-likelihood)."""
+    elo = dict(start)
+    c = math.log(10) / 400
+
+    def expected(a, b):
+        f = family if own(a) and own(b) else 1.0
+        return f, 1 / (1 + 10 ** (f * (elo[b] - elo[a]) / 400))
+
     for _ in range(2000):
         moved = 0.0
         for n in names:
@@ -164,26 +172,62 @@ def fit(results, fixed):
                     continue
                 other = b if n == a else a
                 score = s if n == a else g - s
-                p = 1 / (1 + 10 ** ((elo[other] - elo[n]) / 400))
-                grad += score - g * p
-                info += g * p * (1 - p)
+                f, p = expected(n, other)
+                grad += f * (score - g * p)
+                info += f * f * g * p * (1 - p)
             if info > 0:
-                step = max(-200.0, min(200.0, grad / (k * info)))
+                step = max(-200.0, min(200.0, grad / (c * info)))
                 elo[n] += step
                 moved = max(moved, abs(step))
         if moved < 0.01:
             break
+    information = {}
+    likelihood = 0.0
+    for n in names:
+        information[n] = 0.0
+    for a, b, s, g in data:
+        f, p = expected(a, b)
+        likelihood += s * math.log(p) + (g - s) * math.log(1 - p)
+        information[a] += f * f * g * p * (1 - p)
+        information[b] += f * f * g * p * (1 - p)
+    return elo, information, likelihood
+
+
+def fit(results, fixed, family=None):
+    """Ratings on the scale of the fixed players. results: list of (a, b, score of a, games);
+    fixed: name -> elo. Games between two of Zugwerk's levels are more decisive than their
+    games against other engines (the levels share one evaluation, so the stronger one sees just
+    what the weaker one misses): they are fitted with a family factor, found by maximum
+    likelihood unless given. Returns (name -> (elo, 95 % half-width), family factor)."""
+    names = sorted({r[0] for r in results} | {r[1] for r in results})
+    start = {n: float(fixed.get(n, 1500)) for n in names}
+    # One virtual draw per pairing keeps perfect scores finite.
+    data = [(a, b, s + 0.5, n + 1) for a, b, s, n in results]
+    if family is None:
+        # Golden-section search of the likelihood over the factor.
+        lo, hi = 0.5, 4.0
+        ratio = (math.sqrt(5) - 1) / 2
+        x1, x2 = hi - ratio * (hi - lo), lo + ratio * (hi - lo)
+        l1 = fit_ratings(data, names, fixed, x1, start)[2]
+        l2 = fit_ratings(data, names, fixed, x2, start)[2]
+        while hi - lo > 0.02:
+            if l1 > l2:
+                hi, x2, l2 = x2, x1, l1
+                x1 = hi - ratio * (hi - lo)
+                l1 = fit_ratings(data, names, fixed, x1, start)[2]
+            else:
+                lo, x1, l1 = x1, x2, l2
+                x2 = lo + ratio * (hi - lo)
+                l2 = fit_ratings(data, names, fixed, x2, start)[2]
+        family = (lo + hi) / 2
+    elo, information, _ = fit_ratings(data, names, fixed, family, start)
+    c = math.log(10) / 400
     out = {}
     for n in names:
-        info = 0.0
-        for a, b, s, g in data:
-            if n in (a, b):
-                other = b if n == a else a
-                p = 1 / (1 + 10 ** ((elo[other] - elo[n]) / 400))
-                info += g * p * (1 - p)
-        err = 0.0 if n in fixed else (1.96 / (k * math.sqrt(info)) if info > 0 else float("inf"))
+        info = information[n]
+        err = 0.0 if n in fixed else (1.96 / (c * math.sqrt(info)) if info > 0 else float("inf"))
         out[n] = (elo[n], err)
-    return out
+    return out, family
 
 
 def schedule(rungs, provisional, args):
@@ -253,7 +297,7 @@ def describe(rung):
     return text
 
 
-def write_help(rows, fitted, rungs, tc, others, results=None):
+def write_help(rows, fitted, rungs, tc, others, results, family):
     table = [BEGIN,
              '<table border="1" cellspacing="0" summary="Rated levels">',
              "<tr><th>Rating</th><th>&plusmn; (95 %)</th><th>Games</th><th>How it plays</th></tr>"]
@@ -262,16 +306,20 @@ def write_help(rows, fitted, rungs, tc, others, results=None):
                      % (e, round(err), games, describe(rungs[rung])))
     table.append("</table>")
     refs = ", ".join("%s %d" % (n, round(fitted[n][0])) for n in others if n in fitted)
-    total = sum(r[3] for r in results) if results else 0
+    total = sum(r[3] for r in results)
     table.append("<p>Measured at %s (base seconds + increment per move), one thread, a 16 MB "
                  "table, in %d games: the levels against each other (each against the next two "
                  "up) and against Stockfish limited to UCI_Elo 1350 and up, whose settings fix "
-                 "the scale%s. One scale is fitted to all games. A rating between two rows plays "
+                 "the scale%s. One scale is fitted to all games; between two levels a "
+                 "difference plays out %.1f times as large as against other engines (the levels "
+                 "share one way of judging a position, so the stronger sees just what the weaker "
+                 "misses), and the fit allows for that. A rating between two rows plays "
                  "each move as one of the two, so that it scores between them; a rating below the "
                  "first row plays the first row, and one from the last row up is the full engine. "
                  "At slower time controls the stronger levels gain more than the weaker ones.</p>"
                  % (tc, total,
-                    (", and Fairy-Max, Phalanx and Sjeng (fitted: %s)" % refs) if refs else ""))
+                    (", and Fairy-Max, Phalanx and Sjeng (fitted: %s)" % refs) if refs else "",
+                    family))
     table.append(END)
     text = open(HELP).read()
     a = text.index(BEGIN)
@@ -310,6 +358,10 @@ def main():
     parser.add_argument("--state", default=os.path.join(tempfile.gettempdir(), "zugwerk-calibration.json"))
     parser.add_argument("--min-step", type=int, default=20,
                         help="a rung is a row only this much above the row below it")
+    parser.add_argument("--family", default="fit",
+                        help="how many times larger a rating difference plays out between two "
+                             "levels than against other engines: 'fit' or a number (1: no "
+                             "difference)")
     parser.add_argument("--fit-only", action="store_true", help="play nothing, fit the state")
     parser.add_argument("--write", action="store_true", help="write the header and the help table")
     args = parser.parse_args()
@@ -354,11 +406,17 @@ def main():
 
     results = state["results"]
     fixed = {"sf%d" % e: e for e in ANCHORS}
-    fitted = fit(results, fixed)
+    fitted, family = fit(results, fixed, None if args.family == "fit" else float(args.family))
     games = {}
     for a, b, _, n in results:
         games[a] = games.get(a, 0) + n
         games[b] = games.get(b, 0) + n
+    print("\n%-9s - %-9s %7s %7s %6s" % ("player", "opponent", "scored", "fitted", "games"))
+    for a, b, s, n in results:
+        f = family if own(a) and own(b) else 1.0
+        p = 1 / (1 + 10 ** (f * (fitted[b][0] - fitted[a][0]) / 400))
+        print("%-9s - %-9s %6.0f%% %6.0f%% %6d" % (a, b, 100 * s / n, 100 * p, n))
+    print("\nfamily factor (games between two levels): %.2f" % family)
     print("\n%-9s %6s %6s %6s" % ("player", "elo", "+/-", "games"))
     for n in sorted(fitted, key=lambda x: fitted[x][0]):
         print("%-9s %6.0f %6.0f %6d" % (n, fitted[n][0], fitted[n][1], games[n]))
@@ -380,7 +438,7 @@ def main():
         if not rows or rows[-1][0] != len(rungs) - 1:
             sys.exit("the full engine is not measured: nothing written")
         write_header(rows, args.tc)
-        write_help(rows, fitted, rungs, args.tc, args.others, results)
+        write_help(rows, fitted, rungs, args.tc, args.others, results, family)
         print("wrote", HEADER, "and", HELP)
 
 
