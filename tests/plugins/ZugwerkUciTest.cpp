@@ -562,11 +562,11 @@ TEST(ZugwerkUci, RatedLevelsReportAndKeepToTheirLimits) {
 
 // A rated move is one move for the table, however many searches look below its root moves:
 // the table's fill after it counts the entries of all of them (about 50 per mille of a 1 MB
-// table for a rung that looks four plies ahead), not only those of the last (2 or 3).
+// table for a rung that looks four plies ahead, the tenth), not only those of the last (2 or 3).
 TEST(ZugwerkUci, ARatedMoveIsOneSearchForTheTable) {
     UciProcess uci;
     uci.Send("setoption name Hash value 1");
-    uci.Send("setoption name StrengthRung value 7");
+    uci.Send("setoption name StrengthRung value 9");
     uci.Send("position fen r1bq1rk1/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQ1RK1 w - - 0 8");
     uci.Send("go depth 20");
     ASSERT_NE(uci.WaitFor("bestmove", 5000), "");
