@@ -380,6 +380,8 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
                 extension = 1;
             else if (singularBeta >= beta)
                 return singularBeta;
+            else if (ttScore >= beta)
+                extension = -1;  // others hold beta nearly as well: the table move needs less
         }
 
         if (!b.MakeMove(m, next)) continue;
@@ -393,8 +395,9 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
         }
         bool givesCheck = next.InCheck();
 
-        // 13. Check extension: a checking move is searched one ply deeper.
-        int newDepth = depth - 1 + (extension > 0 || givesCheck ? 1 : 0);
+        // 13. Check extension: a checking move is searched one ply deeper, and so is a singular
+        // table move; a table move that is not alone in holding beta one ply less.
+        int newDepth = depth - 1 + (extension > 0 || givesCheck ? 1 : extension);
         movesMade[ply] = m;
         pieceToMade[ply] = PieceTo(b, m);
         keys.push_back(next.key);
