@@ -151,6 +151,15 @@ struct ClientLayout {
 };
 ClientLayout FitClient(const QSize& client, const QSize& available, int paneMinimumUnits);
 
+// The scale of the toolbar above a main window's client area (of client size, in units), from
+// the room the two share (the toolbar's height and the client area's together): the start
+// scale while the client area still shows at least at it below a toolbar of that scale, else
+// the one scale at which the toolbar (extra pixels and a cell of cellHeight units) and the
+// client area both fit the room, at most the width's scale and never below 1. It depends on
+// the room alone, so the toolbar's new height cannot change it again.
+double FitToolbar(const QSize& client, const QSize& room, int cellHeight, int extra,
+                  double startScale);
+
 // The scale the main window shows its client area at (its zoom before it is laid out): the
 // scale of the text of message boxes, file dialogs and dialogs.
 double MainWindowScale();

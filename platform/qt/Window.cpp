@@ -21,6 +21,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "platform/qt/Internals.h"
@@ -278,9 +279,15 @@ class ClientArea : public QWidget {
                      static_cast<int>(std::lround(client.height() * startScale)));
     }
     QSize minimumSizeHint() const override { return ClientSize(); }
+    // Told the room that the bars under the menu bar and the client area share, before the
+    // client area is fitted into its own part of it.
+    void SetRoomHandler(std::function<void(const QSize&)> handler) {
+        roomHandler = std::move(handler);
+    }
     void Layout() {
         if (view == nullptr) return;
         setMinimumSize(ClientSize());
+        if (roomHandler) roomHandler(Room());
         const ClientLayout layout = FitClient(ClientSize(), size(), MovesPaneMinimumUnits);
         scale = layout.scale;
         SetMainWindowScale(scale);
@@ -303,7 +310,19 @@ class ClientArea : public QWidget {
     void resizeEvent(QResizeEvent*) override { Layout(); }
 
   private:
+    // From the menu bar's foot to the window's: the main window lays out the menu bar first,
+    // so this is right while the toolbar may still have its old height.
+    QSize Room() const {
+        int top = 0;
+        if (auto* main = qobject_cast<QMainWindow*>(parentWidget())) {
+            QWidget* bar = main->menuWidget();
+            if (bar != nullptr && !bar->isHidden()) top = bar->geometry().bottom() + 1;
+        }
+        return QSize(width(), std::max(0, geometry().bottom() + 1 - top));
+    }
+
     CWindow* owner;
+    std::function<void(const QSize&)> roomHandler;
     FramebufferWidget* view = nullptr;
     MovesPane* pane = nullptr;
     double startScale = 1.0;
@@ -386,11 +405,30 @@ ClientLayout FitClient(const QSize& client, const QSize& available, int paneMini
     return layout;
 }
 
+double FitToolbar(const QSize& client, const QSize& room, int cellHeight, int extra,
+                  double startScale) {
+    if (client.isEmpty() || room.isEmpty() || cellHeight <= 0) return startScale;
+    // At the start scale the toolbar takes what it took before; the client area gets the rest.
+    const int below = room.height() - extra - DeviceLength(cellHeight, startScale);
+    if (room.width() >= DeviceLength(client.width(), startScale) &&
+        below >= DeviceLength(client.height(), startScale))
+        return startScale;
+    // Else one scale s for both: extra + s * cellHeight + s * client height = the room's height.
+    const double shared =
+        static_cast<double>(room.height() - extra) / (client.height() + cellHeight);
+    const double width = static_cast<double>(room.width()) / client.width();
+    return std::min(startScale, std::max(1.0, std::min(width, shared)));
+}
+
 struct CWindow::Frame {
     MainFrame* mainFrame = nullptr;
-    // The toolbar keeps the size it was made at: were it to follow the window's scale, its
-    // height would take room from the client area and change the scale again.
+    // The toolbar's scale: the one it was made at, smaller where the window is too small for
+    // the client area at that scale (FitToolbar). It is chosen from the room that the toolbar
+    // and the client area share, never from the client area's own height, which the toolbar's
+    // height changes.
+    double toolbarStartScale = 1.0;
     double toolbarScale = 1.0;
+    int toolbarExtra = 0;     // the toolbar's height less its icons' height, in pixels
     double toolbarRatio = 0;  // the screen's pixel ratio its images were made for
     ClientArea* area = nullptr;
     QToolBar* toolbar = nullptr;
@@ -452,9 +490,13 @@ std::unique_ptr<CWindow> CWindow::Create(const char* title, int clientWidth, int
     window->frame->mainFrame = mainFrame;
     impl->topLevel = mainFrame;
     impl->SetFramebufferSize(clientWidth, clientHeight);
-    window->frame->toolbarScale = window->Scale();
+    window->frame->toolbarStartScale = window->Scale();
+    window->frame->toolbarScale = window->frame->toolbarStartScale;
     auto* area = new ClientArea(window.get(), mainFrame);
     window->frame->area = area;
+    area->SetRoomHandler([owner = window.get()](const QSize& room) {
+        owner->FitToolbarToRoom(room.width(), room.height());
+    });
     auto* view = new FramebufferWidget(window.get(), &impl->surface, area);
     area->SetView(view);
     impl->view = view;
@@ -718,6 +760,26 @@ void CWindow::UpdateToolbarImages() {
     }
 }
 
+void CWindow::FitToolbarToRoom(int width, int height) {
+    if (frame->toolbar == nullptr || frame->toolbar->isHidden()) return;
+    const QSize client = frame->area->ClientSize();
+    // The smallest window: the client area and the toolbar at scale 1, not at the toolbar's
+    // present size, which only shrinks once the window is that small.
+    QWidget* bar = frame->mainFrame->menuWidget();
+    const int barHeight = bar != nullptr && !bar->isHidden() ? bar->sizeHint().height() : 0;
+    frame->mainFrame->setMinimumSize(
+        client.width(),
+        barHeight + frame->toolbarExtra + DeviceLength(frame->cellHeight, 1.0) + client.height());
+    // Before the window is shown its widgets have no geometry yet: its start size is made
+    // with the toolbar at its start scale.
+    if (!frame->mainFrame->isVisible()) return;
+    const double scale = FitToolbar(client, QSize(width, height), frame->cellHeight,
+                                    frame->toolbarExtra, frame->toolbarStartScale);
+    if (scale == frame->toolbarScale) return;
+    frame->toolbarScale = scale;
+    UpdateToolbarImages();
+}
+
 void CWindow::ScaleChanged() {
     if (impl->DeviceScale() / Scale() != frame->toolbarRatio) UpdateToolbarImages();
 }
@@ -762,7 +824,11 @@ bool CWindow::CreateToolbar(const CBitmap& strip, int cellWidth, int cellHeight,
         frame->buttons.emplace_back(command, action);
         frame->tips.push_back(buttons[i].tip != nullptr ? Widen(buttons[i].tip) : QString());
     }
+    frame->toolbarScale = frame->toolbarStartScale;
     UpdateToolbarImages();
+    // What the toolbar adds around its icons; measured once, so that its scale depends on the
+    // window's size alone.
+    frame->toolbarExtra = toolbar->sizeHint().height() - toolbar->iconSize().height();
     frame->ShowKeys();
     return true;
 }

@@ -124,7 +124,10 @@ class CWindow : public CWindowBase {
     // with TransparentColour showing the bar; pressing it sends Command (command,
     // NotifyClicked). All buttons start enabled. The strip is copied. The images follow the
     // window's scale: a strip prepared from a picture (CBitmap::LoadPicture) is drawn afresh
-    // at the screen's pixel size, any other one enlarged.
+    // at the screen's pixel size, any other one enlarged. The toolbar keeps the scale the
+    // window was made at, except where the window is too small for the client area at that
+    // scale: there the toolbar and the client area share one scale, the smallest window
+    // holding both at scale 1.
     bool CreateToolbar(const CBitmap& strip, int cellWidth, int cellHeight,
                        const ToolbarButton* buttons, int count);
     void EnableButton(int command, bool enabled);
@@ -151,6 +154,8 @@ class CWindow : public CWindowBase {
   private:
     CWindow();
     void UpdateToolbarImages();
+    // The toolbar's scale for the room (in screen pixels) under the menu bar.
+    void FitToolbarToRoom(int width, int height);
     WindowProcedure procedure = nullptr;
     bool destroyed = false;
     struct Frame;

@@ -326,3 +326,134 @@ TEST(WindowTest, PaneClickNamesTheByteOfTheText) {
     PumpMessages(50);
     EXPECT_FALSE(window->IsPaneShown());
 }
+
+// The toolbar keeps its start scale while the client area shows at least at it below the
+// toolbar; in a smaller room both take one scale, the client area's.
+TEST(WindowTest, ToolbarTakesTheClientAreasScaleWhereTheRoomIsSmall) {
+    const QSize client(240, 268);
+    const int extra = 12;  // pixels of the toolbar around its 16-unit icons
+    struct Case {
+        QSize room;
+        double scale;
+    };
+    const Case cases[] = {
+        {{240, 268 + 28}, 1.0},               // the smallest window
+        {{100, 100}, 1.0},                    // never below 1
+        {{360, 2000}, 1.5},                   // narrow and tall: the width's scale
+        {{360, 12 + 355}, 1.25},              // the height's, toolbar and client area together
+        {{600, 12 + 32 + 536}, 2.0},          // just room for both at the start scale
+        {{600, 12 + 32 + 535}, 567.0 / 284},  // a pixel less: below it
+        {{480, 1000}, 2.0},                   // wide enough
+        {{1280, 1000}, 2.0},                  // large: the start scale, never more
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(FitToolbar(client, c.room, 16, extra, 2.0), c.scale)
+            << c.room.width() << "x" << c.room.height();
+}
+
+namespace {
+
+// What a main window with a menu bar and the eight buttons shows: its layout at one size.
+struct ToolbarLayout {
+    double scale = 0;
+    QRect view;
+    QSize icons;
+    int toolbarHeight = 0;
+    int buttonsShown = 0;
+    bool overflow = false;
+
+    bool operator==(const ToolbarLayout&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const ToolbarLayout& l) {
+    return out << "scale " << l.scale << " view " << l.view.x() << "," << l.view.y() << " "
+               << l.view.width() << "x" << l.view.height() << " icons " << l.icons.width()
+               << " toolbar " << l.toolbarHeight << " shown " << l.buttonsShown
+               << (l.overflow ? " overflow" : "");
+}
+
+ToolbarLayout LayoutAt(CWindow& window, const QSize& size) {
+    QWidget* frame = window.Internals()->topLevel;
+    frame->resize(size);
+    PumpMessages(30);
+    auto* toolbar = frame->findChild<QToolBar*>();
+    ToolbarLayout layout;
+    layout.scale = window.ShownScale();
+    layout.view = ViewOf(window)->geometry();
+    layout.icons = toolbar->iconSize();
+    layout.toolbarHeight = toolbar->height();
+    for (QAction* action : toolbar->actions()) {
+        QWidget* button = toolbar->widgetForAction(action);
+        if (button != nullptr && button->isVisible()) ++layout.buttonsShown;
+    }
+    for (QWidget* child : toolbar->findChildren<QWidget*>())
+        if (child->objectName() == QStringLiteral("qt_toolbar_ext_button") && child->isVisible())
+            layout.overflow = true;
+    return layout;
+}
+
+}  // namespace
+
+// At the smallest size the eight buttons fit at the client area's scale; large windows keep
+// the toolbar at its start size; the same size always gives the same layout, whichever way
+// the window got there.
+TEST(WindowTest, ToolbarFollowsTheScaleOfASmallWindowAndTheLayoutHoldsStill) {
+    Log log;
+    auto window = CWindow::Create("Test", 240, 268, &Procedure, &log);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->Scale(), 2.0);  // the start scale of these tests
+    const MenuItem file[] = {{40001, "Exit"}};
+    const MenuDefinition menus[] = {{"File", file, 1}};
+    ASSERT_TRUE(window->CreateMenuBar(menus, 1));
+    CBitmap strip;
+    ASSERT_TRUE(strip.Create(128, 16, TransparentColour));
+    const ToolbarButton buttons[] = {{40044, false}, {40020, false}, {40045, false},
+                                     {40016, false}, {40041, false}, {40014, true},
+                                     {40012, false}, {40006, false}};
+    ASSERT_TRUE(window->CreateToolbar(strip, 16, 16, buttons, 8));
+    window->Show();
+    PumpMessages(30);
+
+    const ToolbarLayout smallest = LayoutAt(*window, QSize(100, 100));
+    EXPECT_EQ(smallest.scale, 1.0) << smallest;
+    EXPECT_EQ(smallest.icons, QSize(16, 16)) << smallest;
+    EXPECT_EQ(smallest.buttonsShown, 8) << smallest;
+    EXPECT_FALSE(smallest.overflow) << smallest;
+    EXPECT_EQ(smallest.view, QRect(0, 0, 240, 268)) << smallest;
+    // Nothing to spare below it: the smallest window is made for the smaller toolbar.
+    auto* frame = static_cast<QMainWindow*>(window->Internals()->topLevel.data());
+    EXPECT_EQ(frame->height(), frame->menuWidget()->height() + smallest.toolbarHeight + 268);
+
+    // Between: toolbar and client area at one scale, filling the height.
+    const QSize middle(600, 500);
+    const ToolbarLayout between = LayoutAt(*window, middle);
+    EXPECT_GT(between.scale, 1.0) << between;
+    EXPECT_LT(between.scale, 2.0) << between;
+    EXPECT_NEAR(between.icons.height(), 16 * between.scale, 0.5) << between;
+    EXPECT_EQ(between.buttonsShown, 8) << between;
+    EXPECT_LE(between.view.height(), 268 * between.scale + 0.5) << between;
+
+    // Large: the toolbar as it was made, the client area in what it leaves.
+    const QSize large(1000, 1000);
+    const ToolbarLayout big = LayoutAt(*window, large);
+    EXPECT_EQ(big.icons, QSize(32, 32)) << big;
+    const int room = frame->height() - frame->menuWidget()->height();
+    EXPECT_EQ(big.toolbarHeight, smallest.toolbarHeight + 16) << big;
+    EXPECT_DOUBLE_EQ(big.scale, (room - big.toolbarHeight) / 268.0) << big;
+
+    // Back and forth over the toolbar's threshold in small steps, and the same size twice.
+    std::vector<QSize> sizes;
+    for (int h = 560; h <= 680; h += 6) sizes.emplace_back(600, h);
+    std::vector<ToolbarLayout> up;
+    for (const QSize& size : sizes) up.push_back(LayoutAt(*window, size));
+    for (std::size_t i = sizes.size(); i-- > 0;) {
+        EXPECT_EQ(LayoutAt(*window, sizes[i]), up[i]) << sizes[i].height();
+        EXPECT_EQ(LayoutAt(*window, sizes[i]), up[i]) << sizes[i].height();
+    }
+    for (std::size_t i = 1; i < up.size(); ++i)
+        EXPECT_GE(up[i].scale, up[i - 1].scale) << sizes[i].height();
+    EXPECT_LT(up.front().icons.height(), 32);
+    EXPECT_EQ(up.back().icons.height(), 32);
+    EXPECT_EQ(LayoutAt(*window, large), big);
+    EXPECT_EQ(LayoutAt(*window, QSize(100, 100)), smallest);
+}
