@@ -71,7 +71,8 @@ bool Loses(Search& search, const Board& b, Move m, int threshold) {
 }
 
 // A 1000 level moves its attacked queen away (or covers it) and does not give it away for a
-// pawn, whatever the dice say; the weakest level is allowed to.
+// pawn, whatever the dice say. A player that looks at no capture after its move does, so the
+// check can tell.
 TEST(ZugwerkStrengthTest, AThousandLevelKeepsItsQueen) {
     Board::Init();
     TranspositionTable table;
@@ -95,6 +96,21 @@ TEST(ZugwerkStrengthTest, AThousandLevelKeepsItsQueen) {
             EXPECT_FALSE(Loses(search, b, m, 500)) << fen << " seed " << seed << ": " << text;
         }
     }
+    const StrengthRung blind{0, 60, 60, 100, 0};
+    int lost = 0;
+    for (const char* fen : fens) {
+        Board b;
+        ASSERT_TRUE(b.SetFromFen(fen));
+        for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+            StrengthRandom random;
+            random.state = seed;
+            std::atomic<bool> stop{false};
+            Move m = PlayRung(search, b, {}, NoSquare, blind, SearchLimits{}, SearchReports{}, stop,
+                              random);
+            lost += Loses(search, b, m, 500) ? 1 : 0;
+        }
+    }
+    EXPECT_GE(lost, 5);
 }
 
 // Weak levels err: the weakest rung does not play one move every time, and its choices are
