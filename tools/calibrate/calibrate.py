@@ -118,8 +118,28 @@ def player(name, uci):
     return {"cmd": cmd, "opts": [], "proto": proto}
 
 
-def play(a, b, games, args):
-    """Plays a against b; returns (wins, draws, losses) of a."""
+def openings_after(args, played):
+    """The opening lines in the order the match runner's shuffle gives them, starting after the
+    ones that played games between the same two players used (each opening is two games).
+    Engines that play without randomness (a search to a fixed depth) would repeat those games
+    move for move."""
+    lines = []
+    for raw in open(args.openings):
+        line = re.sub(r"#.*", "", raw).strip()
+        if line:
+            lines.append(line)
+    # The runner's Fisher-Yates shuffle with its small LCG, so that the order is its own.
+    state = (args.seed & 0xFFFFFFFF) or 1
+    for i in range(len(lines) - 1, 0, -1):
+        state = (state * 1103515245 + 12345) % 2 ** 32
+        j = int(state / 2 ** 32 * (i + 1))
+        lines[i], lines[j] = lines[j], lines[i]
+    k = (played // 2) % len(lines)
+    return lines[k:] + lines[:k]
+
+
+def play(a, b, games, args, played=0):
+    """Plays a against b, after played games between them; returns (wins, draws, losses) of a."""
     command = ["node", args.match]
     for side, name in (("1", a), ("2", b)):
         p = player(name, args.uci)
@@ -129,7 +149,13 @@ def play(a, b, games, args):
     pgn = os.path.join(args.pgn_dir, "%s-%s.pgn" % (a, b))
     command += ["-n", str(games), "-c", str(args.c), "-tc", args.tc, "-pgn", pgn,
                 "-margin", str(args.margin)]
-    if args.openings:
+    if args.openings and played > 0:
+        pgn = os.path.join(args.pgn_dir, "%s-%s-after%d.pgn" % (a, b, played))
+        command[command.index("-pgn") + 1] = pgn
+        rest = os.path.join(args.scratch, "openings-%s-%s.txt" % (a, b))
+        open(rest, "w").write("\n".join(openings_after(args, played)) + "\n")
+        command += ["-openings", rest]
+    elif args.openings:
         command += ["-openings", args.openings, "-shuffle", str(args.seed)]
     env = dict(os.environ)
     if args.node_path:
@@ -394,11 +420,12 @@ def main():
         for a, b, target in schedule(rungs, provisional_table(), args):
             if only and a not in only and b not in only:
                 continue
-            games = target - held(state["results"], a, b)
+            before = held(state["results"], a, b)
+            games = target - before
             if games <= 0:
                 continue  # kept from an earlier run
             games += games % 2  # each opening is played with both colours
-            w, d, l, trouble = play(a, b, games, args)
+            w, d, l, trouble = play(a, b, games, args, before)
             state["results"].append([a, b, w + d / 2, w + d + l])
             json.dump(state, open(args.state, "w"), indent=1)
             print("%-8s - %-8s  +%d =%d -%d%s" % (a, b, w, d, l,
