@@ -71,12 +71,30 @@ Bitboard EvaluatePawns(const Board& b, Color us, Terms& t) {
     return passed;
 }
 
-void EvaluateSide(const Board& b, Color us, const PawnCache::Entry& pawnEntry, Terms& t) {
+// The squares one side attacks: by piece kind, all of them, and those attacked at least twice.
+struct Attacks {
+    Bitboard by[6];
+    Bitboard all;
+    Bitboard twice;
+};
+
+void InitAttacks(const Board& b, Color us, Attacks& a) {
+    Bitboard pawns = b.Pieces(us, Pawn);
+    Bitboard north = us == White ? ShiftNorth(pawns) : ShiftSouth(pawns);
+    for (Bitboard& by : a.by) by = 0;
+    a.by[Pawn] = ShiftEast(north) | ShiftWest(north);
+    a.by[King] = KingAttackTable[b.KingSquare(us)];
+    a.all = a.by[Pawn] | a.by[King];
+    a.twice = (ShiftEast(north) & ShiftWest(north)) | (a.by[Pawn] & a.by[King]);
+}
+
+void EvaluateSide(const Board& b, Color us, const PawnCache::Entry& pawnEntry, Attacks& own,
+                  const Attacks& enemy, Terms& t) {
     Color them = ~us;
     Bitboard ownPawns = b.Pieces(us, Pawn);
     Bitboard enemyPawns = b.Pieces(them, Pawn);
     Bitboard occ = b.occupied;
-    Bitboard mobilityArea = ~(ownPawns | b.Pieces(us, King)) & ~PawnAttacksOf(them, enemyPawns);
+    Bitboard mobilityArea = ~(ownPawns | b.Pieces(us, King)) & ~enemy.by[Pawn];
     int enemyKing = b.KingSquare(them);
     Bitboard kingZone = KingAttackTable[enemyKing] | SquareBit(enemyKing);
     kingZone |= them == White ? ShiftNorth(kingZone) : ShiftSouth(kingZone);
@@ -89,6 +107,9 @@ void EvaluateSide(const Board& b, Color us, const PawnCache::Entry& pawnEntry, T
         while (pieces) {
             int sq = PopLowest(pieces);
             Bitboard attacks = PieceAttacks(PieceType(type), sq, occ);
+            own.twice |= own.all & attacks;
+            own.all |= attacks;
+            own.by[type] |= attacks;
             int mobility = PopCount(attacks & mobilityArea) - W.MobilityCentre[index];
             t.mg += mobility * W.MobilityMg[index];
             t.eg += mobility * W.MobilityEg[index];
@@ -144,6 +165,58 @@ void EvaluateSide(const Board& b, Color us, const PawnCache::Entry& pawnEntry, T
         t.mg += W.ShieldPawnNear * PopCount(ownPawns & shieldFiles & nearRank);
         t.mg += W.ShieldPawnFar * PopCount(ownPawns & shieldFiles & farRank);
     }
+}
+
+// Threats against the enemy's pieces: attacked by pawns, by minor pieces, by rooks or by
+// the king while not well defended, hanging outright, and pawn pushes that would attack one.
+void EvaluateThreats(const Board& b, Color us, const Attacks& own, const Attacks& enemy, Terms& t) {
+    Color them = ~us;
+    Bitboard enemies = b.byColor[them];
+    Bitboard enemyPieces = enemies & ~b.Pieces(them, Pawn) & ~b.Pieces(them, King);
+
+    // Pieces attacked by a pawn that is itself safe.
+    Bitboard ownPawns = b.Pieces(us, Pawn);
+    Bitboard safePawns = ownPawns & (own.all | ~enemy.all);
+    Bitboard north = us == White ? ShiftNorth(safePawns) : ShiftSouth(safePawns);
+    int count = PopCount((ShiftEast(north) | ShiftWest(north)) & enemyPieces);
+    t.mg += count * W.ThreatBySafePawnMg;
+    t.eg += count * W.ThreatBySafePawnEg;
+
+    // Defended well: by a pawn, or twice where we attack only once.
+    Bitboard strong = enemy.by[Pawn] | (enemy.twice & ~own.twice);
+    Bitboard defended = enemyPieces & strong;
+    Bitboard weak = enemies & ~strong & own.all;
+    Bitboard targets = (defended | weak) & (own.by[Knight] | own.by[Bishop]);
+    while (targets) {
+        int type = TypeOf(b.squares[PopLowest(targets)]);
+        if (type == King) continue;
+        t.mg += W.ThreatByMinorMg[type];
+        t.eg += W.ThreatByMinorEg[type];
+    }
+    targets = weak & own.by[Rook];
+    while (targets) {
+        int type = TypeOf(b.squares[PopLowest(targets)]);
+        if (type == King) continue;
+        t.mg += W.ThreatByRookMg[type];
+        t.eg += W.ThreatByRookEg[type];
+    }
+    count = PopCount(weak & own.by[King] & ~b.Pieces(them, King));
+    t.mg += count * W.ThreatByKingMg;
+    t.eg += count * W.ThreatByKingEg;
+    count = PopCount(weak & ~b.Pieces(them, King) & (~enemy.all | (enemyPieces & own.twice)));
+    t.mg += count * W.HangingMg;
+    t.eg += count * W.HangingEg;
+
+    // Safe pawn pushes (one step, or two from the home rank) that would attack a piece.
+    Bitboard empty = ~b.occupied;
+    Bitboard pushes = (us == White ? ShiftNorth(ownPawns) : ShiftSouth(ownPawns)) & empty;
+    Bitboard third = RankBits(us == White ? 2 : 5);
+    pushes |= (us == White ? ShiftNorth(pushes & third) : ShiftSouth(pushes & third)) & empty;
+    pushes &= ~enemy.by[Pawn] & (own.all | ~enemy.all);
+    north = us == White ? ShiftNorth(pushes) : ShiftSouth(pushes);
+    count = PopCount((ShiftEast(north) | ShiftWest(north)) & enemyPieces);
+    t.mg += count * W.ThreatByPawnPushMg;
+    t.eg += count * W.ThreatByPawnPushEg;
 }
 
 int NonPawnMaterial(const Board& b, Color c) {
@@ -223,10 +296,15 @@ int Evaluate(const Board& b, PawnCache* cache) {
         pawns.key = b.pawnKey;
         pawns.valid = true;
     }
+    Attacks attacks[2];
+    InitAttacks(b, White, attacks[White]);
+    InitAttacks(b, Black, attacks[Black]);
     Terms white;
     Terms black;
-    EvaluateSide(b, White, pawns, white);
-    EvaluateSide(b, Black, pawns, black);
+    EvaluateSide(b, White, pawns, attacks[White], attacks[Black], white);
+    EvaluateSide(b, Black, pawns, attacks[Black], attacks[White], black);
+    EvaluateThreats(b, White, attacks[White], attacks[Black], white);
+    EvaluateThreats(b, Black, attacks[Black], attacks[White], black);
     int mg = b.psqMg + pawns.mg + white.mg - black.mg;
     int eg = b.psqEg + pawns.eg + white.eg - black.eg;
     int phase = b.phase > 24 ? 24 : b.phase;

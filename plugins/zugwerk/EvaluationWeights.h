@@ -30,13 +30,27 @@ namespace zugwerk {
     MANY(MobilityEg, 4, 4, 5, 4, 2) \
     MANY(KingAttackWeight, 4, 2, 2, 3, 5) \
     ONE(KingDangerDivisor, 4) \
-    ONE(KingDangerMax, 500)
+    ONE(KingDangerMax, 500) \
+    ONE(ThreatBySafePawnMg, 110) \
+    ONE(ThreatBySafePawnEg, 45) \
+    MANY(ThreatByMinorMg, 5, 3, 35, 50, 60, 55) \
+    MANY(ThreatByMinorEg, 5, 15, 20, 25, 55, 75) \
+    MANY(ThreatByRookMg, 5, 2, 25, 28, 0, 40) \
+    MANY(ThreatByRookEg, 5, 20, 30, 28, 18, 20) \
+    ONE(ThreatByKingMg, 15) \
+    ONE(ThreatByKingEg, 40) \
+    ONE(HangingMg, 45) \
+    ONE(HangingEg, 18) \
+    ONE(ThreatByPawnPushMg, 30) \
+    ONE(ThreatByPawnPushEg, 18)
 // tuned weights end
 // clang-format on
 
 // PassedKingDistanceEg: per square of king distance, times the pawn's rank. Mobility:
 // (squares - centre) * weight, for knight, bishop, rook, queen. King safety: attack units per
 // attacked king-zone square, squared and divided by KingDangerDivisor, at most KingDangerMax.
+// Threats: per attacked piece; ThreatByMinor and ThreatByRook by the victim's kind (pawn to
+// queen), counted against pieces not well defended (and any piece, for the minors).
 
 #define ZUGWERK_WEIGHT_ONE(name, value) int name = value;
 #define ZUGWERK_WEIGHT_MANY(name, count, ...) int name[count] = {__VA_ARGS__};

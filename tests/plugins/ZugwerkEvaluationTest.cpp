@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <sstream>
+#include <string>
 
 #include "plugins/zugwerk/Board.h"
 #include "plugins/zugwerk/Evaluation.h"
@@ -71,6 +74,70 @@ TEST(ZugwerkEvaluationTest, WonEndingsKeepTheirScore) {
         Board b;
         ASSERT_TRUE(b.SetFromFen(fen));
         EXPECT_GT(zugwerk::Evaluate(b), 200) << fen;
+    }
+}
+
+// The same position with the colours exchanged and the board turned over (rank 1 becomes
+// rank 8); its evaluation from the side to move's view must not change.
+std::string MirroredFen(const std::string& fen) {
+    std::istringstream in(fen);
+    std::string placement, side, castling, enPassant, halfmove, fullmove;
+    in >> placement >> side >> castling >> enPassant >> halfmove >> fullmove;
+    std::string ranks[8];
+    int rank = 0;
+    for (char ch : placement) {
+        if (ch == '/') {
+            ++rank;
+            continue;
+        }
+        ranks[rank] += std::isupper(static_cast<unsigned char>(ch))
+                           ? char(std::tolower(static_cast<unsigned char>(ch)))
+                           : char(std::toupper(static_cast<unsigned char>(ch)));
+    }
+    std::string out;
+    for (int r = 7; r >= 0; --r) out += ranks[r] + (r > 0 ? "/" : "");
+    std::string rights;
+    for (char ch : castling) {
+        if (ch == '-')
+            rights = "-";
+        else if (std::isupper(static_cast<unsigned char>(ch)))
+            rights += char(std::tolower(static_cast<unsigned char>(ch)));
+    }
+    for (char ch : castling)
+        if (std::islower(static_cast<unsigned char>(ch)))
+            rights += char(std::toupper(static_cast<unsigned char>(ch)));
+    if (enPassant != "-") enPassant[1] = enPassant[1] == '3' ? '6' : '3';
+    return out + (side == "w" ? " b " : " w ") + rights + " " + enPassant + " " + halfmove + " " +
+           fullmove;
+}
+
+// Middlegames and endings with threats, passed pawns, open kings and outposts: a term that
+// is scored for the wrong colour, or looks the wrong way along the board, breaks the symmetry.
+TEST(ZugwerkEvaluationTest, MirroredPositionsScoreTheSame) {
+    Board::Init();
+    const char* const fens[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4",
+        "r2q1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1Q1PPP/R3KB1R b KQ - 3 9",
+        "2r2rk1/1b2qppp/p3pn2/1p1n4/3P4/P1NB1N2/1P2QPPP/2R2RK1 w - - 0 17",
+        "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+        "6k1/5ppp/8/3P4/8/8/5PPP/6K1 w - - 0 1",
+        "8/2k5/8/1pP5/1P6/8/5K2/8 b - - 0 1",
+        "8/8/1k6/8/2PP4/8/4K3/8 w - - 0 1",
+        "3r2k1/pp3ppp/8/3N4/8/1P6/P4PPP/3R2K1 b - - 0 1",
+        "r1b2rk1/ppq2ppp/2n1p3/3pP3/3P1n2/2PB1N2/P1Q2PPP/R1B2RK1 w - - 0 13",
+        "r3k2r/ppp2ppp/2n5/3Pp3/1b6/2N5/PPP2PPP/R3K2R w KQkq e6 0 11",
+        "4r1k1/1q3ppp/p7/1p1Pn3/1P6/P3Q1P1/5PBP/4R1K1 w - - 0 30",
+        "8/5pk1/6p1/1R6/6P1/r4P2/5K2/8 w - - 0 45",
+        "6k1/pp4pp/2p5/4n3/2P2Bb1/1P4P1/P4P1P/3R2K1 b - - 0 25",
+    };
+    for (const char* fen : fens) {
+        Board b;
+        ASSERT_TRUE(b.SetFromFen(fen)) << fen;
+        std::string mirrored = MirroredFen(fen);
+        Board m;
+        ASSERT_TRUE(m.SetFromFen(mirrored.c_str())) << mirrored;
+        EXPECT_EQ(zugwerk::Evaluate(b), zugwerk::Evaluate(m)) << fen << " / " << mirrored;
     }
 }
 

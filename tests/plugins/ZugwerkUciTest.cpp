@@ -196,7 +196,7 @@ TEST(ZugwerkUci, BenchCountIsASignature) {
 // generation, ordering, pruning or evaluation moves it. A change that is meant to alter the
 // search records the new count here (and says so); a pure refactoring must leave it alone.
 TEST(ZugwerkUci, BenchMatchesTheRecordedSignature) {
-    constexpr const char* Signature = "Nodes searched  : 1339283";
+    constexpr const char* Signature = "Nodes searched  : 2337372";
     std::string out = RunShell(Uci + " bench");
     EXPECT_NE(out.find(Signature), std::string::npos) << out;
 }
@@ -432,6 +432,8 @@ TEST(ZugwerkUci, OptionsMultiPvClearHashAndPonder) {
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find("unknown option"), std::string::npos) << line;
         if (Field(line, "depth") != "5" || Field(line, "pv").empty()) continue;
+        // A line that failed high or low while searching is not one of the depth's three.
+        if (Has(line, "lowerbound") || Has(line, "upperbound")) continue;
         firstMoves.insert(Field(line, "pv"));
         if (Field(line, "multipv") == "1") bestOfLast = Field(line, "pv");
     }
