@@ -12,7 +12,9 @@ namespace zugwerk {
 // The weaker rungs look at every root move; the strongest limited ones are the engine's own
 // search cut at a depth, so that the ladder ends close below the full engine.
 const StrengthRung StrengthLadder[] = {
-    {1, 130, 80, 40, 0},
+    {0, 130, 85, 20, 0},  // beginners: the captures after a move, not always the opponent's
+    {0, 100, 80, 10, 0},
+    {1, 130, 80, 40, 0},  // a look at the opponent's answers
     {1, 90, 70, 30, 0},
     {1, 60, 60, 20, 0},
     {1, 45, 50, 10, 0},
@@ -25,7 +27,7 @@ const StrengthRung StrengthLadder[] = {
     {4, 18, 20, 0, 0},
     {5, 14, 15, 0, 0},
     {6, 12, 10, 0, 0},
-    {0, 0, 0, 0, 6},
+    {0, 0, 0, 0, 6},  // the engine's own search cut at a depth
     {0, 0, 0, 0, 7},
     {0, 0, 0, 0, 8},
     {0, 0, 0, 0, 9},
@@ -40,6 +42,10 @@ constexpr int NaturalValue[6] = {100, 300, 300, 500, 900, 0};
 // Scores beyond this are clamped before they are compared, so that mates weigh as much as a
 // big material edge and no more.
 constexpr int ScoreClamp = 3000;
+// A capture a player overlooks is noticed after all with a chance that grows with what it
+// takes: hidden / (hidden + NoticeScale), so a hanging pawn goes unseen far more often than a
+// hanging queen.
+constexpr int NoticeScale = 300;
 
 using Clock = std::chrono::steady_clock;
 
@@ -208,6 +214,10 @@ Move PlayRung(Search& search, const Board& root, const std::vector<Key>& history
             } else if (look < 0) {
                 score = -Evaluate(next);
                 ++nodes;
+                int resolved = -ResolveCaptures(next, -Infinity, Infinity, 0, nodes);
+                int hidden = score - resolved;
+                if (hidden > 0 && random.Unit() * double(hidden + NoticeScale) < double(hidden))
+                    score = resolved;
             } else if (look == 0) {
                 score = -ResolveCaptures(next, -Infinity, Infinity, 0, nodes);
             } else {

@@ -23,7 +23,8 @@ struct StrengthRung {
     int temperature;  // centipawns: a move this much worse is e (2.7) times less likely
     int naturalness;  // weight of the bonus for natural moves, in percent
     int oversight;    // percent of the root moves looked at less deeply: without the search
-                      // below them (horizon above 0), without the captures (horizon 0)
+                      // below them (horizon above 0), without the captures (horizon 0; the
+                      // more a capture takes, the likelier it is noticed all the same)
     int plainDepth;   // above 0: the engine's own search to this depth instead, no randomness
 };
 

@@ -499,10 +499,10 @@ TEST(RatedLevels, TheOfferFollowsTheMeasuredTableInStepsOf200) {
             OfferedRatings(c.measured.data(), static_cast<int>(c.measured.size()), offered);
         EXPECT_EQ(std::vector<std::int32_t>(offered, offered + count), c.offered) << c.what;
     }
-    // The table built in: about 600 to 2400, each rating within half a step of the measured
+    // The table built in: from 600 up to about 2400, each rating within half a step of the measured
     // range, the default among them.
     ASSERT_GE(RatedLevelCount(), 2);
-    EXPECT_LE(RatedLevelElo(0), 1000);
+    EXPECT_LE(RatedLevelElo(0), 600);
     EXPECT_GE(RatedLevelElo(RatedLevelCount() - 1), 2000);
     for (int i = 1; i < RatedLevelCount(); ++i)
         EXPECT_EQ(RatedLevelElo(i) - RatedLevelElo(i - 1), RatedLevelStep);

@@ -113,6 +113,42 @@ TEST(ZugwerkStrengthTest, AThousandLevelKeepsItsQueen) {
     EXPECT_GE(lost, 5);
 }
 
+// The weakest rungs overlook some of the captures that follow their move, but the more a
+// capture takes the likelier they notice it: they hang a pawn or a piece now and then, their
+// queen seldom (one try in eight or fewer). Without that they give the queen away in a
+// quarter to a third of these tries.
+TEST(ZugwerkStrengthTest, TheWeakestRungsSeldomHangTheirQueen) {
+    Board::Init();
+    TranspositionTable table;
+    table.Resize(1 << 20);
+    auto owned = std::make_unique<Search>(table);  // too big for the stack
+    Search& search = *owned;
+    const char* const fens[] = {
+        "r1bqkbnr/pppp1ppp/2n5/8/3QP3/8/PPP2PPP/RNB1KBNR w KQkq - 1 4",
+        "rnb1kbnr/pp3ppp/8/2pq4/8/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 5",
+    };
+    for (int rung = 0; rung < 2; ++rung) {
+        ASSERT_EQ(StrengthLadder[rung].horizon, 0);
+        ASSERT_GT(StrengthLadder[rung].oversight, 0);
+        int lost = 0;
+        int tries = 0;
+        for (const char* fen : fens) {
+            Board b;
+            ASSERT_TRUE(b.SetFromFen(fen));
+            for (std::uint64_t seed = 1; seed <= 100; ++seed, ++tries) {
+                StrengthRandom random;
+                random.state = seed * 0x9E3779B97F4A7C15ULL + 1;
+                std::atomic<bool> stop{false};
+                Move m = PlayRung(search, b, {}, NoSquare, StrengthLadder[rung], SearchLimits{},
+                                  SearchReports{}, stop, random);
+                ASSERT_NE(m, NoMove);
+                lost += Loses(search, b, m, 500) ? 1 : 0;
+            }
+        }
+        EXPECT_LE(lost, tries * 3 / 20) << "rung " << rung;
+    }
+}
+
 // Weak levels err: the weakest rung does not play one move every time, and its choices are
 // not all the full engine's.
 TEST(ZugwerkStrengthTest, TheWeakestRungVariesItsMoves) {

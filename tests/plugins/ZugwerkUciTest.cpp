@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/RatedLevels.h"
 #include "plugins/zugwerk/Board.h"
 
 namespace {
@@ -210,7 +211,12 @@ TEST(ZugwerkUci, PlaysARatedLevel) {
         "sleep 1; printf 'quit\\n') | " +
         Uci);
     EXPECT_NE(out.find("option name UCI_LimitStrength type check"), std::string::npos) << out;
-    EXPECT_NE(out.find("option name UCI_Elo type spin"), std::string::npos) << out;
+    // The range is the program's offer, from the engine's measured table.
+    const std::string high = std::to_string(RatedLevelElo(RatedLevelCount() - 1));
+    EXPECT_NE(out.find("option name UCI_Elo type spin default " + high + " min " +
+                       std::to_string(RatedLevelElo(0)) + " max " + high + "\n"),
+              std::string::npos)
+        << out;
     std::size_t answers = 0;
     for (std::size_t at = out.find("bestmove"); at != std::string::npos;
          at = out.find("bestmove", at + 1))
@@ -564,11 +570,11 @@ TEST(ZugwerkUci, RatedLevelsReportAndKeepToTheirLimits) {
 
 // A rated move is one move for the table, however many searches look below its root moves:
 // the table's fill after it counts the entries of all of them (about 50 per mille of a 1 MB
-// table for a rung that looks four plies ahead, the tenth), not only those of the last (2 or 3).
+// table for the twelfth rung, which looks four plies ahead), not only those of the last (2 or 3).
 TEST(ZugwerkUci, ARatedMoveIsOneSearchForTheTable) {
     UciProcess uci;
     uci.Send("setoption name Hash value 1");
-    uci.Send("setoption name StrengthRung value 9");
+    uci.Send("setoption name StrengthRung value 11");
     uci.Send("position fen r1bq1rk1/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQ1RK1 w - - 0 8");
     uci.Send("go depth 20");
     ASSERT_NE(uci.WaitFor("bestmove", 5000), "");

@@ -318,7 +318,10 @@ def describe(rung):
             "%d half-moves ahead" % (horizon + 1))
     text = ("looks %s; often plays a move up to about %d centipawns worse than its best"
             % (look, 2 * temp))
-    if over:
+    if over and horizon == 0:
+        text += ("; misses the opponent's captures after %d %% of its moves, a big loss less "
+                 "often" % over)
+    elif over:
         text += "; looks at %d %% of the moves less deeply" % over
     return text
 

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <sstream>
 
+#include "engine/RatedLevels.h"
+
 namespace {
 
 const char* const StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
@@ -157,7 +159,8 @@ int Clamp32(long long v) {
 
 }  // namespace
 
-UciSession::UciSession(const PluginEntryPoints& entry) : e(entry), fen(StartFen) {
+UciSession::UciSession(const PluginEntryPoints& entry)
+    : e(entry), fen(StartFen), elo(RatedLevelElo(RatedLevelCount() - 1)) {
     callbacks.reserved = 0;
     callbacks.nodes = OnNodes;
     callbacks.depth = OnDepth;
@@ -219,7 +222,10 @@ void UciSession::Handle(const std::string& line) {
             Print("option name MultiPV type spin default 1 min 1 max 32");
         Print("option name BookFile type string default <empty>");
         Print("option name UCI_LimitStrength type check default false");
-        Print("option name UCI_Elo type spin default 2400 min 600 max 2400");
+        // The ratings the program offers, from the engine's measured table.
+        const std::string low = std::to_string(RatedLevelElo(0));
+        const std::string high = std::to_string(RatedLevelElo(RatedLevelCount() - 1));
+        Print("option name UCI_Elo type spin default " + high + " min " + low + " max " + high);
         Print("option name StrengthRung type spin default -1 min -1 max 99");
         Print("uciok");
     } else if (command == "isready") {
@@ -286,7 +292,11 @@ void UciSession::SetOption(const std::vector<std::string>& words) {
     } else if (name == "BookFile") {
         bookPath = value == "<empty>" ? "" : value;
     } else if (name == "UCI_LimitStrength" || (name == "UCI_Elo" && ToInt(value, number))) {
-        if (name == "UCI_Elo") elo = number < 600 ? 600 : number > 2400 ? 2400 : int(number);
+        if (name == "UCI_Elo") {
+            const long long low = RatedLevelElo(0);
+            const long long high = RatedLevelElo(RatedLevelCount() - 1);
+            elo = int(number < low ? low : number > high ? high : number);
+        }
         if (name == "UCI_LimitStrength") limitStrength = value == "true";
         e.SetParameter("StrengthElo", std::to_string(limitStrength ? elo : 0).c_str());
     } else if (name == "StrengthRung") {

@@ -44,7 +44,7 @@ class UciSession {
     std::string bookPath;
     int hashMegabytes = 16;
     bool limitStrength = false;
-    int elo = 2400;
+    int elo;  // UCI_Elo; the strongest rating offered until it is set
     int lines = 1;
     std::thread searchThread;
     bool pondering = false;
