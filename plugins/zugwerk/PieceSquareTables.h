@@ -15,5 +15,8 @@ extern const int PieceValueEg[6];
 extern const int PhaseWeight[6];  // game phase: 24 with all pieces, 0 with pawns and kings only
 
 void InitPieceSquareTables();
+// Builds the tables again from the weights in force, for the tuner, which changes them; no
+// search may run meanwhile (boards made before keep their old sums).
+void RefillPieceSquareTables();
 
 }  // namespace zugwerk
