@@ -88,8 +88,7 @@ void InitAttacks(const Board& b, Color us, Attacks& a) {
     a.twice = (ShiftEast(north) & ShiftWest(north)) | (a.by[Pawn] & a.by[King]);
 }
 
-void EvaluateSide(const Board& b, Color us, const PawnCache::Entry& pawnEntry, Attacks& own,
-                  const Attacks& enemy, Terms& t) {
+void EvaluateSide(const Board& b, Color us, Attacks& own, const Attacks& enemy, Terms& t) {
     Color them = ~us;
     Bitboard ownPawns = b.Pieces(us, Pawn);
     Bitboard enemyPawns = b.Pieces(them, Pawn);
@@ -142,18 +141,7 @@ void EvaluateSide(const Board& b, Color us, const PawnCache::Entry& pawnEntry, A
         t.mg += danger > W.KingDangerMax ? W.KingDangerMax : danger;
     }
 
-    // Passed pawns gain from the own king near and the enemy king far from their path.
     int ownKing = b.KingSquare(us);
-    Bitboard passed = pawnEntry.passed[us];
-    while (passed) {
-        int sq = PopLowest(passed);
-        int stop = us == White ? sq + 8 : sq - 8;
-        if (stop < 0 || stop >= 64) continue;
-        int weight = RelativeRank(us, sq) - 1;
-        t.eg += (DistanceTable[enemyKing][stop] - DistanceTable[ownKing][stop]) * weight *
-                W.PassedKingDistanceEg;
-    }
-
     // Pawn shield in front of a king still at home.
     if (RelativeRank(us, ownKing) <= 1) {
         int kingFile = FileOf(ownKing);
@@ -164,6 +152,67 @@ void EvaluateSide(const Board& b, Color us, const PawnCache::Entry& pawnEntry, A
         Bitboard farRank = us == White ? ShiftNorth(nearRank) : ShiftSouth(nearRank);
         t.mg += W.ShieldPawnNear * PopCount(ownPawns & shieldFiles & nearRank);
         t.mg += W.ShieldPawnFar * PopCount(ownPawns & shieldFiles & farRank);
+    }
+}
+
+// Passed pawns: the own king near and the enemy king far from the path, a path the enemy
+// does not control, rooks behind the pawn, and a pawn the lone enemy king cannot catch.
+void EvaluatePassed(const Board& b, Color us, const PawnCache::Entry& pawnEntry, const Attacks& own,
+                    const Attacks& enemy, Terms& t) {
+    Color them = ~us;
+    int ownKing = b.KingSquare(us);
+    int enemyKing = b.KingSquare(them);
+    bool pawnEnding = !b.HasNonPawnMaterial(them);
+    Bitboard rooks = b.Pieces(Rook) | b.Pieces(Queen);
+    Bitboard passed = pawnEntry.passed[us];
+    while (passed) {
+        int sq = PopLowest(passed);
+        int stop = us == White ? sq + 8 : sq - 8;
+        if (stop < 0 || stop >= 64) continue;
+        int rank = RelativeRank(us, sq);
+        int weight = rank - 1;
+        t.eg += (DistanceTable[enemyKing][stop] - DistanceTable[ownKing][stop]) * weight *
+                W.PassedKingDistanceEg;
+
+        Bitboard path = Masks.front[us][sq];
+        Bitboard behind = Masks.front[them][sq];
+        Bitboard rooksBehind = behind & rooks & RookAttacks(sq, b.occupied);
+        if (rooksBehind & b.byColor[us]) t.eg += W.RookBehindPasserEg;
+        if (rooksBehind & b.byColor[them]) t.eg -= W.RookBehindPasserEg;
+
+        if (pawnEnding && !(path & b.byColor[us])) {
+            // The rule of the square: the king cannot reach the promotion square in time.
+            int promotion = MakeSquare(FileOf(sq), us == White ? 7 : 0);
+            int steps = 7 - (rank == 1 ? 2 : rank);
+            int kingSteps = DistanceTable[enemyKing][promotion] - (b.side == them ? 1 : 0);
+            if (kingSteps > steps) t.eg += W.UnstoppablePasserEg;
+        }
+
+        if (rank < 3 || (b.occupied & SquareBit(stop))) continue;
+        int scale = 5 * rank - 13;
+        // A rook or queen behind the pawn watches its whole path.
+        Bitboard unsafe = Masks.passed[us][sq] & (enemy.all | b.byColor[them]);
+        if (rooksBehind & b.byColor[them]) unsafe |= path;
+        Bitboard guarded = own.all;
+        if (rooksBehind & b.byColor[us]) guarded |= path;
+        int mg = 0;
+        int eg = 0;
+        if (!unsafe) {
+            mg = W.PassedFreeMg;
+            eg = W.PassedFreeEg;
+        } else if (!(unsafe & path)) {
+            mg = W.PassedSafePathMg;
+            eg = W.PassedSafePathEg;
+        } else if (!(unsafe & SquareBit(stop))) {
+            mg = W.PassedSafeStopMg;
+            eg = W.PassedSafeStopEg;
+        }
+        if (guarded & SquareBit(stop)) {
+            mg += W.PassedGuardedStopMg;
+            eg += W.PassedGuardedStopEg;
+        }
+        t.mg += mg * scale;
+        t.eg += eg * scale;
     }
 }
 
@@ -301,10 +350,12 @@ int Evaluate(const Board& b, PawnCache* cache) {
     InitAttacks(b, Black, attacks[Black]);
     Terms white;
     Terms black;
-    EvaluateSide(b, White, pawns, attacks[White], attacks[Black], white);
-    EvaluateSide(b, Black, pawns, attacks[Black], attacks[White], black);
+    EvaluateSide(b, White, attacks[White], attacks[Black], white);
+    EvaluateSide(b, Black, attacks[Black], attacks[White], black);
     EvaluateThreats(b, White, attacks[White], attacks[Black], white);
     EvaluateThreats(b, Black, attacks[Black], attacks[White], black);
+    EvaluatePassed(b, White, pawns, attacks[White], attacks[Black], white);
+    EvaluatePassed(b, Black, pawns, attacks[Black], attacks[White], black);
     int mg = b.psqMg + pawns.mg + white.mg - black.mg;
     int eg = b.psqEg + pawns.eg + white.eg - black.eg;
     int phase = b.phase > 24 ? 24 : b.phase;

@@ -156,7 +156,17 @@ namespace zugwerk {
     ONE(HangingMg, 45) \
     ONE(HangingEg, 18) \
     ONE(ThreatByPawnPushMg, 30) \
-    ONE(ThreatByPawnPushEg, 18)
+    ONE(ThreatByPawnPushEg, 18) \
+    ONE(PassedFreeMg, 20) \
+    ONE(PassedFreeEg, 15) \
+    ONE(PassedSafePathMg, 11) \
+    ONE(PassedSafePathEg, 8) \
+    ONE(PassedSafeStopMg, 5) \
+    ONE(PassedSafeStopEg, 4) \
+    ONE(PassedGuardedStopMg, 3) \
+    ONE(PassedGuardedStopEg, 2) \
+    ONE(RookBehindPasserEg, 15) \
+    ONE(UnstoppablePasserEg, 400)
 // tuned weights end
 // clang-format on
 
@@ -165,6 +175,9 @@ namespace zugwerk {
 // attacked king-zone square, squared and divided by KingDangerDivisor, at most KingDangerMax.
 // Threats: per attacked piece; ThreatByMinor and ThreatByRook by the victim's kind (pawn to
 // queen), counted against pieces not well defended (and any piece, for the minors).
+// Passed pawns from the fourth rank on, by the enemy's hold on their path (free: no square
+// ahead on the three files attacked or occupied; safe path: none on the own file; safe stop:
+// the square ahead), times 5 * rank - 13 (rank counted from 0).
 
 #define ZUGWERK_WEIGHT_ONE(name, value) int name = value;
 #define ZUGWERK_WEIGHT_MANY(name, count, ...) int name[count] = {__VA_ARGS__};
