@@ -45,6 +45,7 @@ void Search::ClearHistory() {
     pawnCache.Clear();
     std::memset(history, 0, sizeof(history));
     std::memset(continuation, 0, sizeof(continuation));
+    std::memset(pawnCorrection, 0, sizeof(pawnCorrection));
     std::memset(killers, 0, sizeof(killers));
 }
 
@@ -164,6 +165,25 @@ void Search::UpdateQuietHistory(const Board& b, Move best, const Move* quiets, i
     }
 }
 
+int Search::CorrectedEval(const Board& b, int raw) const {
+    int corrected =
+        raw + pawnCorrection[b.side][b.pawnKey & (CorrectionSize - 1)] / CorrectionGrain;
+    return corrected >= MateBound    ? MateBound - 1
+           : corrected <= -MateBound ? -MateBound + 1
+                                     : corrected;
+}
+
+// Moves the structure's correction towards score - raw, the more the deeper the search was.
+void Search::UpdateCorrection(const Board& b, int raw, int score, int depth) {
+    int target = (score - raw) * CorrectionGrain;
+    target = target > CorrectionMax    ? CorrectionMax
+             : target < -CorrectionMax ? -CorrectionMax
+                                       : target;
+    int weight = depth * depth + 1 < CorrectionWeightMax ? depth * depth + 1 : CorrectionWeightMax;
+    int& c = pawnCorrection[b.side][b.pawnKey & (CorrectionSize - 1)];
+    c = (c * (1024 - weight) + target * weight) / 1024;
+}
+
 int Search::Quiescence(const Board& b, int alpha, int beta, int ply) {
     // Q1. Count the node; look at the clock now and then.
     if ((++nodes & NodePollInterval) == 0 || nodes >= nodeLimit) Poll();
@@ -188,8 +208,10 @@ int Search::Quiescence(const Board& b, int alpha, int beta, int ply) {
     // Q3. Stand pat: the side to move may decline every capture, unless in check.
     int best = -MateScore + ply;
     int standPat = 0;
+    int rawEval = 0;
     if (!inCheck) {
-        standPat = entry ? entry->eval : Evaluate(b, &pawnCache);
+        rawEval = entry ? entry->eval : Evaluate(b, &pawnCache);
+        standPat = CorrectedEval(b, rawEval);
         if (standPat >= beta) return standPat;
         if (standPat > alpha) alpha = standPat;
         best = standPat;
@@ -230,7 +252,7 @@ int Search::Quiescence(const Board& b, int alpha, int beta, int ply) {
     // Q6. In check without a legal move: mated.
     if (inCheck && legal == 0) return -MateScore + ply;
     Bound bound = best >= beta ? BoundLower : alpha > oldAlpha ? BoundExact : BoundUpper;
-    table.Store(b.key, bestMoveHere, ScoreToTable(best, ply), inCheck ? 0 : standPat, 0, bound);
+    table.Store(b.key, bestMoveHere, ScoreToTable(best, ply), inCheck ? 0 : rawEval, 0, bound);
     return best;
 }
 
@@ -277,11 +299,13 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
     // 6. Static evaluation, refined by the table's bound when it says more.
     int eval = 0;
     int rawEval = 0;
+    int correctedEval = 0;
     if (excludedMove != NoMove) {
         // The same node as the search that started this one: its evaluation stands.
         rawEval = eval = staticEval[ply] == -Infinity ? 0 : staticEval[ply];
     } else if (!inCheck) {
-        rawEval = eval = entry ? entry->eval : Evaluate(b, &pawnCache);
+        rawEval = entry ? entry->eval : Evaluate(b, &pawnCache);
+        eval = correctedEval = CorrectedEval(b, rawEval);
         if (entry && ((ttBound == BoundLower && ttScore > eval) ||
                       (ttBound == BoundUpper && ttScore < eval)))
             eval = ttScore;
@@ -464,6 +488,14 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
     // nothing about the position.
     if (excludedMove != NoMove) return bestScoreHere;
     Bound bound = bestScoreHere >= beta ? BoundLower : alpha > oldAlpha ? BoundExact : BoundUpper;
+    // 18. Teach the correction what the search found, where the bound says it: a quiet best
+    // move (a capture's gain is no fault of the evaluation), a fail-high above the evaluation,
+    // a fail-low below it.
+    if (!inCheck && (bestMoveHere == NoMove || !b.IsTactical(bestMoveHere)) &&
+        bestScoreHere > -MateBound && bestScoreHere < MateBound &&
+        !(bound == BoundLower && bestScoreHere <= correctedEval) &&
+        !(bound == BoundUpper && bestScoreHere >= correctedEval))
+        UpdateCorrection(b, rawEval, bestScoreHere, depth);
     table.Store(b.key, bestMoveHere, ScoreToTable(bestScoreHere, ply), rawEval, depth, bound);
     return bestScoreHere;
 }

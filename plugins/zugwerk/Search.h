@@ -113,6 +113,13 @@ class Search {
     // How well a quiet move (piece and target) did after the move before it: indexed by the
     // earlier move's piece and target, then the later one's.
     int continuation[PieceToCount][PieceToCount];
+    // How far the search's results stood from the static evaluation, by side to move and pawn
+    // structure, in 1/CorrectionGrain centipawns: the evaluation misjudges some structures
+    // consistently, and the pruning reads the corrected value.
+    static constexpr int CorrectionSize = 16384;
+    int pawnCorrection[2][CorrectionSize];
+    int CorrectedEval(const Board& b, int raw) const;
+    void UpdateCorrection(const Board& b, int raw, int score, int depth);
     PawnCache pawnCache;
 
     Move bestMove = NoMove;

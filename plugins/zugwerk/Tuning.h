@@ -55,5 +55,8 @@ constexpr int SingularTableDepthMargin = 3;  // the table entry may be this much
 constexpr int SingularMarginPerPly = 2;      // times depth: how far below the table score
 constexpr int DeltaMargin = 200;
 constexpr int HistoryMax = 16384;
+constexpr int CorrectionGrain = 256;
+constexpr int CorrectionMax = 64 * CorrectionGrain;  // centipawns times the grain
+constexpr int CorrectionWeightMax = 128;             // out of 1024: the share a result moves it
 
 }  // namespace zugwerk::tuning
