@@ -11,6 +11,8 @@ namespace zugwerk {
 
 // The weaker rungs look at every root move; the strongest limited ones are the engine's own
 // search cut at a depth, so that the ladder ends close below the full engine.
+// One rung a line (clang-format would pack them into columns).
+// clang-format off
 const StrengthRung StrengthLadder[] = {
     {0, 130, 85, 20, 0},  // beginners: the captures after a move, not always the opponent's
     {0, 100, 80, 10, 0},
@@ -32,8 +34,10 @@ const StrengthRung StrengthLadder[] = {
     {0, 0, 0, 0, 8},
     {0, 0, 0, 0, 9},
     {0, 0, 0, 0, 10},
+    {0, 0, 0, 0, 12},
     {0, 0, 0, 0, MaxSearchDepth},
 };
+// clang-format on
 const int StrengthRungCount = int(sizeof(StrengthLadder) / sizeof(StrengthLadder[0]));
 
 namespace {

@@ -30,7 +30,7 @@ BEGIN = "<!-- rated-levels-table begin -->"
 END = "<!-- rated-levels-table end -->"
 
 STOCKFISH = "/usr/games/stockfish"
-ANCHORS = [1350, 1500, 1700, 1900, 2100, 2300, 2500]
+ANCHORS = [1350, 1500, 1700, 1900, 2100, 2200, 2300, 2400, 2500, 2600]
 OTHERS = {
     # name: (command line, protocol)
     "fairymax": ("/usr/games/fairymax", "xboard"),
@@ -101,8 +101,14 @@ def import_pgns(paths, rename, players, tc):
     return [[a, b, s, n] for (a, b), (s, n) in sorted(pairs.items())]
 
 
-def player(name, uci):
-    """Match-runner arguments (without the 1/2 suffix) for a player name."""
+def player(name, uci, builds):
+    """Match-runner arguments (without the 1/2 suffix) for a player name. A level of an earlier
+    build of the engine is named NAME@TAG and plays with the build given for TAG."""
+    if "@" in name:
+        name, tag = name.split("@", 1)
+        if tag not in builds:
+            sys.exit("no build given for %s (--builds %s=PATH)" % (tag, tag))
+        uci = builds[tag]
     if name == "full":
         return {"cmd": uci, "opts": ["Hash 16"], "proto": "uci"}
     if name.startswith("elo"):
@@ -142,7 +148,7 @@ def play(a, b, games, args, played=0):
     """Plays a against b, after played games between them; returns (wins, draws, losses) of a."""
     command = ["node", args.match]
     for side, name in (("1", a), ("2", b)):
-        p = player(name, args.uci)
+        p = player(name, args.uci, args.builds)
         command += ["-e" + side, p["cmd"], "-name" + side, name, "-p" + side, p["proto"]]
         for o in p["opts"]:
             command += ["-o" + side, o]
@@ -171,7 +177,9 @@ def play(a, b, games, args, played=0):
 
 
 def own(name):
-    """Whether a player is one of Zugwerk's levels (a rung, a rated level or the full engine)."""
+    """Whether a player is one of Zugwerk's levels (a rung, a rated level or the full engine), of
+    this build or of an earlier one."""
+    name = name.split("@", 1)[0]
     return name == "full" or name.startswith("rung") or name.startswith("elo")
 
 
@@ -336,10 +344,12 @@ def write_help(rows, fitted, rungs, tc, others, results, family):
     table.append("</table>")
     refs = ", ".join("%s %d" % (n, round(fitted[n][0])) for n in others if n in fitted)
     total = sum(r[3] for r in results)
+    earlier = sum(r[3] for r in results if "@" in r[0] or "@" in r[1])
+    linked = sum(r[3] for r in results if ("@" in r[0]) != ("@" in r[1]) and own(r[0]) and own(r[1]))
     table.append("<p>Measured at %s (base seconds + increment per move), one thread, a 16 MB "
                  "table, in %d games: the levels against each other (each against the next two "
                  "up) and against Stockfish limited to UCI_Elo 1350 and up, whose settings fix "
-                 "the scale%s. One scale is fitted to all games; between two levels a "
+                 "the scale%s.%s One scale is fitted to all games; between two levels a "
                  "difference plays out %.1f times as large as against other engines (the levels "
                  "share one way of judging a position, so the stronger sees just what the weaker "
                  "misses), and the fit allows for that. A rating between two rows plays "
@@ -348,6 +358,10 @@ def write_help(rows, fitted, rungs, tc, others, results, family):
                  "At slower time controls the stronger levels gain more than the weaker ones.</p>"
                  % (tc, total,
                     (", and Fairy-Max, Phalanx and Sjeng (fitted: %s)" % refs) if refs else "",
+                    (" %d of the games were played by the levels of earlier builds of the engine; "
+                     "they count as players of their own, tied to today's levels by %d games "
+                     "between the two, and the table's rows and their games are today's only."
+                     % (earlier, linked)) if earlier else "",
                     family))
     table.append(END)
     text = open(HELP).read()
@@ -382,6 +396,13 @@ def main():
     parser.add_argument("--others", default="fairymax,phalanx,sjeng",
                         help="reference engines besides Stockfish, comma-separated ('' for none)")
     parser.add_argument("--only", default="", help="play only pairings with these players")
+    parser.add_argument("--builds", default="",
+                        help="earlier builds of the engine, TAG=PATH,...: a player NAME@TAG plays "
+                             "with that build's zugwerk-uci")
+    parser.add_argument("--retire", default="",
+                        help="the engine changed: rename the kept results of today's levels "
+                             "to NAME@TAG first (the build that played them), so that they count "
+                             "as players of their own")
     parser.add_argument("--forget", default="",
                         help="drop the kept results of these players first (after a change)")
     parser.add_argument("--state", default=os.path.join(tempfile.gettempdir(), "zugwerk-calibration.json"))
@@ -396,6 +417,8 @@ def main():
     args = parser.parse_args()
     args.others = [o for o in args.others.split(",") if o]
     args.pairs = [p for p in args.pairs.split(",") if p]
+    args.builds = {t: os.path.abspath(p) for t, _, p in
+                   (b.partition("=") for b in args.builds.split(",") if b)}
     if not args.openings:
         guess = os.path.join(os.path.dirname(args.match), "openings.txt")
         args.openings = guess if os.path.exists(guess) else None
@@ -408,6 +431,11 @@ def main():
     state = json.load(open(args.state)) if os.path.exists(args.state) else {"tc": args.tc, "results": []}
     if state["tc"] != args.tc:
         sys.exit("the state file %s holds results at %s, not %s" % (args.state, state["tc"], args.tc))
+    if args.retire:
+        def retired(name):
+            return name + "@" + args.retire if own(name) and "@" not in name else name
+        state["results"] = [[retired(a), retired(b), s, n] for a, b, s, n in state["results"]]
+        json.dump(state, open(args.state, "w"), indent=1)
     forget = set(o for o in args.forget.split(",") if o)
     state["results"] = [r for r in state["results"] if r[0] not in forget and r[1] not in forget]
     if args.import_pgn:
@@ -441,15 +469,15 @@ def main():
     for a, b, _, n in results:
         games[a] = games.get(a, 0) + n
         games[b] = games.get(b, 0) + n
-    print("\n%-9s - %-9s %7s %7s %6s" % ("player", "opponent", "scored", "fitted", "games"))
+    print("\n%-12s - %-12s %7s %7s %6s" % ("player", "opponent", "scored", "fitted", "games"))
     for a, b, s, n in results:
         f = family if own(a) and own(b) else 1.0
         p = 1 / (1 + 10 ** (f * (fitted[b][0] - fitted[a][0]) / 400))
-        print("%-9s - %-9s %6.0f%% %6.0f%% %6d" % (a, b, 100 * s / n, 100 * p, n))
+        print("%-12s - %-12s %6.0f%% %6.0f%% %6d" % (a, b, 100 * s / n, 100 * p, n))
     print("\nfamily factor (games between two levels): %.2f" % family)
-    print("\n%-9s %6s %6s %6s" % ("player", "elo", "+/-", "games"))
+    print("\n%-12s %6s %6s %6s" % ("player", "elo", "+/-", "games"))
     for n in sorted(fitted, key=lambda x: fitted[x][0]):
-        print("%-9s %6.0f %6.0f %6d" % (n, fitted[n][0], fitted[n][1], games[n]))
+        print("%-12s %6.0f %6.0f %6d" % (n, fitted[n][0], fitted[n][1], games[n]))
 
     # Rows: the rungs in ladder order, each clearly stronger than the one kept below it.
     rows = []
