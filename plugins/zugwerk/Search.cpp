@@ -46,6 +46,7 @@ void Search::ClearHistory() {
     std::memset(history, 0, sizeof(history));
     std::memset(continuation, 0, sizeof(continuation));
     std::memset(pawnCorrection, 0, sizeof(pawnCorrection));
+    std::memset(pieceCorrection, 0, sizeof(pieceCorrection));
     std::memset(killers, 0, sizeof(killers));
 }
 
@@ -165,9 +166,27 @@ void Search::UpdateQuietHistory(const Board& b, Move best, const Move* quiets, i
     }
 }
 
+namespace {
+
+// A hash of where colour c's pieces other than pawns stand.
+std::uint64_t PieceKey(const Board& b, Color c) {
+    std::uint64_t h = 0;
+    for (int t = Knight; t <= King; ++t) {
+        std::uint64_t x = b.Pieces(c, PieceType(t)) + std::uint64_t(t) * 0x9E3779B97F4A7C15ULL;
+        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+        h = (h ^ x ^ (x >> 31)) * 0x100000001B3ULL;
+    }
+    return h ^ (h >> 29);
+}
+
+}  // namespace
+
 int Search::CorrectedEval(const Board& b, int raw) const {
-    int corrected =
-        raw + pawnCorrection[b.side][b.pawnKey & (CorrectionSize - 1)] / CorrectionGrain;
+    int sum = 2 * pawnCorrection[b.side][b.pawnKey & (CorrectionSize - 1)];
+    for (Color c : {White, Black})
+        sum += pieceCorrection[b.side][c][PieceKey(b, c) & (CorrectionSize - 1)];
+    int corrected = raw + sum / (3 * CorrectionGrain);
     return corrected >= MateBound    ? MateBound - 1
            : corrected <= -MateBound ? -MateBound + 1
                                      : corrected;
@@ -180,8 +199,10 @@ void Search::UpdateCorrection(const Board& b, int raw, int score, int depth) {
              : target < -CorrectionMax ? -CorrectionMax
                                        : target;
     int weight = depth * depth + 1 < CorrectionWeightMax ? depth * depth + 1 : CorrectionWeightMax;
-    int& c = pawnCorrection[b.side][b.pawnKey & (CorrectionSize - 1)];
-    c = (c * (1024 - weight) + target * weight) / 1024;
+    auto update = [&](int& c) { c = (c * (1024 - weight) + target * weight) / 1024; };
+    update(pawnCorrection[b.side][b.pawnKey & (CorrectionSize - 1)]);
+    for (Color c : {White, Black})
+        update(pieceCorrection[b.side][c][PieceKey(b, c) & (CorrectionSize - 1)]);
 }
 
 int Search::Quiescence(const Board& b, int alpha, int beta, int ply) {

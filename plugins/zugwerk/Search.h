@@ -118,6 +118,8 @@ class Search {
     // consistently, and the pruning reads the corrected value.
     static constexpr int CorrectionSize = 16384;
     int pawnCorrection[2][CorrectionSize];
+    // The same by the placement of each colour's pieces other than pawns: [side to move][colour].
+    int pieceCorrection[2][2][CorrectionSize];
     int CorrectedEval(const Board& b, int raw) const;
     void UpdateCorrection(const Board& b, int raw, int score, int depth);
     PawnCache pawnCache;
