@@ -6,6 +6,7 @@
 
 #include "plugins/zugwerk/Evaluation.h"
 #include "plugins/zugwerk/MovePicker.h"
+#include "plugins/zugwerk/TimeManager.h"
 #include "plugins/zugwerk/Tuning.h"
 
 namespace zugwerk {
@@ -594,6 +595,9 @@ Move Search::Run(const Board& root, const std::vector<Key>& gameKeys, const Sear
     Move previousBest = NoMove;
     int stableIterations = 0;
     int iterationScores[MaxSearchDepth + 1];
+    std::int64_t iterationStartMs = 0;
+    std::int64_t lastIterationMs = 0;
+    std::int64_t previousIterationMs = 0;
     int maxDepth = limits.depth < MaxSearchDepth ? limits.depth : MaxSearchDepth;
     // A mate in n moves is n + n - 1 plies; a few more allow for the pruning on the way.
     if (limits.mateMoves > 0 && maxDepth > 2 * limits.mateMoves + 2)
@@ -670,32 +674,26 @@ Move Search::Run(const Board& root, const std::vector<Key>& gameKeys, const Sear
             MateScore - score <= 2 * limits.mateMoves - 1)
             break;
         iterationScores[depth] = score;
+        std::int64_t now = ElapsedMs();
+        previousIterationMs = lastIterationMs;
+        lastIterationMs = now - iterationStartMs;
+        iterationStartMs = now;
         if (limits.timed) {
-            // Stop early when the best move is settled, later while it keeps changing.
+            // Stop early when the best move is settled, later while it keeps changing, or
+            // while the score falls against the last iterations.
+            IterationOutlook outlook;
             stableIterations = bestMove == previousBest ? stableIterations + 1 : 0;
             previousBest = bestMove;
-            double scale = stableIterations >= 4   ? SettledMoveScale
-                           : stableIterations >= 2 ? SteadyMoveScale
-                                                   : UnsettledMoveScale;
-            // Longer while the score falls against the last iterations, shorter while it rises.
+            outlook.stableIterations = stableIterations;
             if (depth >= 4 && score > -MateBound && score < MateBound) {
                 int earlier = 0;
                 for (int k = 1; k <= 3; ++k) earlier += iterationScores[depth - k];
-                double fall = double(earlier / 3 - score) / FallingScoreScale;
-                double factor = 1.0 + fall;
-                scale *= factor < FallingMinFactor   ? FallingMinFactor
-                         : factor > FallingMaxFactor ? FallingMaxFactor
-                                                     : factor;
+                outlook.scoreFall = earlier / 3 - score;
             }
-            // Shorter when the best move took nearly all of the effort, longer when it did not.
-            if (nodes > 0) {
-                double share = double(RootMoveNodes(bestMove)) / double(nodes);
-                double factor = EffortBase - EffortSlope * share;
-                scale *= factor < EffortMinFactor ? EffortMinFactor : factor;
-            }
+            if (nodes > 0) outlook.bestMoveShare = double(RootMoveNodes(bestMove)) / double(nodes);
             if (rootMoves.count == 1) break;
-            // The next iteration takes longer than all before it: start it only early on.
-            if (ElapsedMs() >= std::int64_t(double(limits.optimumMs) * scale * IterationStartShare))
+            if (!StartNextIteration(limits, TimeScale(outlook), now, lastIterationMs,
+                                    previousIterationMs))
                 break;
             if (score >= MateBound && depth > 2 * (MateScore - score) + 2) break;
         }

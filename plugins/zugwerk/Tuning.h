@@ -7,23 +7,34 @@ namespace zugwerk::tuning {
 
 // The evaluation's weights are in EvaluationWeights.h.
 
-// Time: sudden death plans as if this many moves were to come; a new iteration starts only
-// before this share of the planned time (scaled by how settled the best move is); the clock
-// keeps this much back for the way to the opponent.
-constexpr int SuddenDeathHorizon = 20;
-constexpr double IterationStartShare = 0.6;
+// Time: sudden death plans as if this many moves were to come, a move on at most 1/divisor of
+// the clock, and the ceiling is this many optimums, at most 1/divisor of the clock.
+constexpr int SuddenDeathHorizon = 16;
+constexpr int OptimumClockDivisor = 5;
+constexpr int MaximumFactor = 5;
+constexpr int SuddenDeathMaximumDivisor = 4;
+// The planned time scales by how settled the best move is,
 constexpr double SettledMoveScale = 0.6;  // best move unchanged for 4 iterations
 constexpr double SteadyMoveScale = 0.8;   // unchanged for 2
 constexpr double UnsettledMoveScale = 1.3;
-// A score that fell this much against the mean of the last three iterations doubles the time,
-// between these bounds.
+// by how far the score fell against the mean of the last three iterations (this much doubles
+// the time), between these bounds,
 constexpr double FallingScoreScale = 120.0;
 constexpr double FallingMinFactor = 0.8;
 constexpr double FallingMaxFactor = 1.6;
-// The time scales by EffortBase - EffortSlope * (share of the nodes spent on the best move).
+// and by EffortBase - EffortSlope * (share of the nodes spent on the best move).
 constexpr double EffortBase = 1.9;
 constexpr double EffortSlope = 1.3;
 constexpr double EffortMinFactor = 0.6;
+// An iteration takes its predecessor's time times the growth between the two before, within
+// these bounds, or the typical growth while they are too short to time; it starts only when
+// this share of it ends within the scaled optimum.
+constexpr double IterationGrowth = 2.0;
+constexpr double IterationMinGrowth = 1.2;
+constexpr double IterationMaxGrowth = 4.0;
+constexpr int IterationTimingMinMs = 4;
+constexpr double IterationFinishShare = 0.5;
+// The clock keeps this much back for the way to the opponent.
 constexpr int MoveOverheadMs = 30;
 
 // Search.
