@@ -76,6 +76,8 @@ struct Attacks {
     Bitboard by[6];
     Bitboard all;
     Bitboard twice;
+    int kingAttackUnits;  // against the enemy king's zone
+    int kingAttackers;
 };
 
 void InitAttacks(const Board& b, Color us, Attacks& a) {
@@ -86,6 +88,8 @@ void InitAttacks(const Board& b, Color us, Attacks& a) {
     a.by[King] = KingAttackTable[b.KingSquare(us)];
     a.all = a.by[Pawn] | a.by[King];
     a.twice = (ShiftEast(north) & ShiftWest(north)) | (a.by[Pawn] & a.by[King]);
+    a.kingAttackUnits = 0;
+    a.kingAttackers = 0;
 }
 
 void EvaluateSide(const Board& b, Color us, Attacks& own, const Attacks& enemy, Terms& t) {
@@ -97,9 +101,6 @@ void EvaluateSide(const Board& b, Color us, Attacks& own, const Attacks& enemy, 
     int enemyKing = b.KingSquare(them);
     Bitboard kingZone = KingAttackTable[enemyKing] | SquareBit(enemyKing);
     kingZone |= them == White ? ShiftNorth(kingZone) : ShiftSouth(kingZone);
-    int attackUnits = 0;
-    int attackers = 0;
-
     for (int type = Knight; type <= Queen; ++type) {
         Bitboard pieces = b.Pieces(us, PieceType(type));
         int index = type - Knight;
@@ -114,8 +115,8 @@ void EvaluateSide(const Board& b, Color us, Attacks& own, const Attacks& enemy, 
             t.eg += mobility * W.MobilityEg[index];
             Bitboard zoneHits = attacks & kingZone;
             if (zoneHits) {
-                ++attackers;
-                attackUnits += W.KingAttackWeight[index] * PopCount(zoneHits);
+                ++own.kingAttackers;
+                own.kingAttackUnits += W.KingAttackWeight[index] * PopCount(zoneHits);
             }
             if (type == Rook) {
                 Bitboard file = FileBits(FileOf(sq));
@@ -135,12 +136,6 @@ void EvaluateSide(const Board& b, Color us, Attacks& own, const Attacks& enemy, 
         t.mg += W.BishopPairMg;
         t.eg += W.BishopPairEg;
     }
-    // King attack: counts only with several attackers and a queen to finish the job.
-    if (attackers >= 2 && b.Pieces(us, Queen)) {
-        int danger = attackUnits * attackUnits / W.KingDangerDivisor;
-        t.mg += danger > W.KingDangerMax ? W.KingDangerMax : danger;
-    }
-
     int ownKing = b.KingSquare(us);
     // Pawn shield in front of a king still at home.
     if (RelativeRank(us, ownKing) <= 1) {
@@ -153,6 +148,42 @@ void EvaluateSide(const Board& b, Color us, Attacks& own, const Attacks& enemy, 
         t.mg += W.ShieldPawnNear * PopCount(ownPawns & shieldFiles & nearRank);
         t.mg += W.ShieldPawnFar * PopCount(ownPawns & shieldFiles & farRank);
     }
+}
+
+// The attack on the enemy king: the pieces bearing on its zone, the checks they could give
+// from squares the enemy does not hold, and the squares around it that only its king or queen
+// defends. Counts only with several attackers and a queen to finish the job.
+void EvaluateKingAttack(const Board& b, Color us, const Attacks& own, const Attacks& enemy,
+                        Terms& t) {
+    if (!b.Pieces(us, Queen)) return;
+    int king = b.KingSquare(~us);
+    Bitboard weak = own.all & ~enemy.twice & (~enemy.all | enemy.by[King] | enemy.by[Queen]);
+    Bitboard safe = ~b.byColor[us] & (~enemy.all | (weak & own.twice));
+    Bitboard rookLines = RookAttacks(king, b.occupied);
+    Bitboard bishopLines = BishopAttacks(king, b.occupied);
+    int units = own.kingAttackUnits;
+    int checkers = 0;
+    Bitboard checks = rookLines & own.by[Rook] & safe;
+    if (checks) {
+        units += W.SafeCheckUnits[Rook - Knight];
+        ++checkers;
+    }
+    if ((rookLines | bishopLines) & own.by[Queen] & safe & ~checks) {
+        units += W.SafeCheckUnits[Queen - Knight];
+        ++checkers;
+    }
+    if (bishopLines & own.by[Bishop] & safe) {
+        units += W.SafeCheckUnits[Bishop - Knight];
+        ++checkers;
+    }
+    if (KnightAttackTable[king] & own.by[Knight] & safe) {
+        units += W.SafeCheckUnits[0];
+        ++checkers;
+    }
+    units += W.WeakKingRingUnits * PopCount(KingAttackTable[king] & weak);
+    if (own.kingAttackers + (checkers > 0 ? 1 : 0) < 2) return;
+    int danger = units * units / W.KingDangerDivisor;
+    t.mg += danger > W.KingDangerMax ? W.KingDangerMax : danger;
 }
 
 // Passed pawns: the own king near and the enemy king far from the path, a path the enemy
@@ -354,6 +385,8 @@ int Evaluate(const Board& b, PawnCache* cache) {
     EvaluateSide(b, Black, attacks[Black], attacks[White], black);
     EvaluateThreats(b, White, attacks[White], attacks[Black], white);
     EvaluateThreats(b, Black, attacks[Black], attacks[White], black);
+    EvaluateKingAttack(b, White, attacks[White], attacks[Black], white);
+    EvaluateKingAttack(b, Black, attacks[Black], attacks[White], black);
     EvaluatePassed(b, White, pawns, attacks[White], attacks[Black], white);
     EvaluatePassed(b, Black, pawns, attacks[Black], attacks[White], black);
     int mg = b.psqMg + pawns.mg + white.mg - black.mg;

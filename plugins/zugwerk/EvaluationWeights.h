@@ -145,6 +145,8 @@ namespace zugwerk {
     MANY(KingAttackWeight, 4, 2, 2, 3, 5) \
     ONE(KingDangerDivisor, 4) \
     ONE(KingDangerMax, 500) \
+    MANY(SafeCheckUnits, 4, 8, 5, 8, 6) \
+    ONE(WeakKingRingUnits, 1) \
     ONE(ThreatBySafePawnMg, 110) \
     ONE(ThreatBySafePawnEg, 45) \
     MANY(ThreatByMinorMg, 5, 3, 35, 50, 60, 55) \
@@ -172,7 +174,9 @@ namespace zugwerk {
 
 // PassedKingDistanceEg: per square of king distance, times the pawn's rank. Mobility:
 // (squares - centre) * weight, for knight, bishop, rook, queen. King safety: attack units per
-// attacked king-zone square, squared and divided by KingDangerDivisor, at most KingDangerMax.
+// attacked king-zone square, plus SafeCheckUnits (knight, bishop, rook, queen) for each kind
+// that can check from a safe square and WeakKingRingUnits per square next to the king that
+// only the king or queen defends, squared and divided by KingDangerDivisor, at most KingDangerMax.
 // Threats: per attacked piece; ThreatByMinor and ThreatByRook by the victim's kind (pawn to
 // queen), counted against pieces not well defended (and any piece, for the minors).
 // Passed pawns from the fourth rank on, by the enemy's hold on their path (free: no square
