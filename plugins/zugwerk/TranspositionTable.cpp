@@ -4,7 +4,32 @@
 #include <cstring>
 #include <initializer_list>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace zugwerk {
+
+namespace {
+
+// Large tables are laid out on 2 MB boundaries and offered to the kernel as huge pages: the
+// probes land all over the table, and with small pages nearly every one misses the address
+// cache as well as the data cache.
+constexpr std::size_t HugePage = std::size_t(2) << 20;
+
+void* AllocateZeroed(std::size_t bytes) {
+    if (bytes < HugePage) return std::calloc(1, bytes);
+    // The table's size is a power of two, so a multiple of the alignment.
+    void* memory = std::aligned_alloc(HugePage, bytes);
+    if (!memory) return nullptr;
+#if defined(MADV_HUGEPAGE)
+    madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+    std::memset(memory, 0, bytes);
+    return memory;
+}
+
+}  // namespace
 
 TranspositionTable::~TranspositionTable() {
     std::free(buckets);
@@ -18,7 +43,7 @@ void TranspositionTable::Resize(std::size_t bytes) {
     std::size_t count = 1;
     while (count * 2 * sizeof(Bucket) <= bytes) count *= 2;
     for (; count >= 1 && !buckets; count /= 2) {
-        buckets = static_cast<Bucket*>(std::calloc(count, sizeof(Bucket)));
+        buckets = static_cast<Bucket*>(AllocateZeroed(count * sizeof(Bucket)));
         if (buckets) bucketCount = count;
         if (count == 1) break;
     }
