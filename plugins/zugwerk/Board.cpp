@@ -402,6 +402,20 @@ bool Board::MakeMove(Move m, Board& next) const {
     return true;
 }
 
+Key Board::KeyAfter(Move m) const {
+    int from = FromOf(m);
+    int to = ToOf(m);
+    int piece = squares[from];
+    Key k = key ^ TurnKey ^ CastlingKey[castling] ^
+            CastlingKey[castling & ~(CastlingMask[from] | CastlingMask[to])];
+    if (enPassant != NoSquare) k ^= EnPassantKey[FileOf(enPassant)];
+    if (piece == NoPiece) return k;
+    k ^= PieceKey[piece][from];
+    k ^= PieceKey[KindOf(m) == Promotion ? MakePiece(side, PromotionOf(m)) : piece][to];
+    if (squares[to] != NoPiece) k ^= PieceKey[squares[to]][to];
+    return k;
+}
+
 void Board::MakeNullMove(Board& next) const {
     std::memcpy(&next, this, sizeof(Board));
     if (enPassant != NoSquare) next.key ^= EnPassantKey[FileOf(enPassant)];

@@ -68,6 +68,9 @@ class Board {
     // Writes the position after m into next; false when m leaves the own king in check.
     bool MakeMove(Move m, Board& next) const;
     void MakeNullMove(Board& next) const;
+    // The key after m, for fetching its table entry early: exact for most moves, a guess for
+    // castling, en passant and a double step that allows en passant.
+    Key KeyAfter(Move m) const;
     // Static exchange: does m win at least threshold centipawns?
     bool SeeAtLeast(Move m, int threshold) const;
     bool InsufficientMaterial() const;

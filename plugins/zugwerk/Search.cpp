@@ -183,10 +183,20 @@ std::uint64_t PieceKey(const Board& b, Color c) {
 
 }  // namespace
 
-int Search::CorrectedEval(const Board& b, int raw) const {
-    int sum = 2 * pawnCorrection[b.side][b.pawnKey & (CorrectionSize - 1)];
-    for (Color c : {White, Black})
-        sum += pieceCorrection[b.side][c][PieceKey(b, c) & (CorrectionSize - 1)];
+Search::CorrectionSlots Search::FindCorrection(const Board& b) {
+    CorrectionSlots slots;
+    slots.pawn = &pawnCorrection[b.side][b.pawnKey & (CorrectionSize - 1)];
+    __builtin_prefetch(slots.pawn);
+    for (Color c : {White, Black}) {
+        slots.pieces[c] = &pieceCorrection[b.side][c][PieceKey(b, c) & (CorrectionSize - 1)];
+        __builtin_prefetch(slots.pieces[c]);
+    }
+    return slots;
+}
+
+int Search::CorrectedEval(const CorrectionSlots& slots, int raw) {
+    int sum = 2 * *slots.pawn;
+    for (const int* piece : slots.pieces) sum += *piece;
     int corrected = raw + sum / (3 * CorrectionGrain);
     return corrected >= MateBound    ? MateBound - 1
            : corrected <= -MateBound ? -MateBound + 1
@@ -194,16 +204,15 @@ int Search::CorrectedEval(const Board& b, int raw) const {
 }
 
 // Moves the structure's correction towards score - raw, the more the deeper the search was.
-void Search::UpdateCorrection(const Board& b, int raw, int score, int depth) {
+void Search::UpdateCorrection(const CorrectionSlots& slots, int raw, int score, int depth) {
     int target = (score - raw) * CorrectionGrain;
     target = target > CorrectionMax    ? CorrectionMax
              : target < -CorrectionMax ? -CorrectionMax
                                        : target;
     int weight = depth * depth + 1 < CorrectionWeightMax ? depth * depth + 1 : CorrectionWeightMax;
     auto update = [&](int& c) { c = (c * (1024 - weight) + target * weight) / 1024; };
-    update(pawnCorrection[b.side][b.pawnKey & (CorrectionSize - 1)]);
-    for (Color c : {White, Black})
-        update(pieceCorrection[b.side][c][PieceKey(b, c) & (CorrectionSize - 1)]);
+    update(*slots.pawn);
+    for (int* piece : slots.pieces) update(*piece);
 }
 
 int Search::Quiescence(const Board& b, int alpha, int beta, int ply) {
@@ -218,6 +227,8 @@ int Search::Quiescence(const Board& b, int alpha, int beta, int ply) {
     bool inCheck = b.InCheck();
 
     // Q2. A table hit with a usable bound ends the node.
+    CorrectionSlots correction;
+    if (!inCheck) correction = FindCorrection(b);
     const TableEntry* entry = table.Probe(b.key);
     if (entry && !pvNode) {
         int score = ScoreFromTable(entry->score, ply);
@@ -233,7 +244,7 @@ int Search::Quiescence(const Board& b, int alpha, int beta, int ply) {
     int rawEval = 0;
     if (!inCheck) {
         rawEval = entry ? entry->eval : Evaluate(b, &pawnCache);
-        standPat = CorrectedEval(b, rawEval);
+        standPat = CorrectedEval(correction, rawEval);
         if (standPat >= beta) return standPat;
         if (standPat > alpha) alpha = standPat;
         best = standPat;
@@ -252,13 +263,14 @@ int Search::Quiescence(const Board& b, int alpha, int beta, int ply) {
         Move m = PickMove(list, scores, i);
         if (!inCheck) {
             // Q5. Losing captures and captures that cannot lift the score to alpha are skipped.
-            if (scores[i] < ScoreTableMove && LosesMaterial(b, m)) continue;
             if (KindOf(m) != Promotion) {
                 int victim = KindOf(m) == EnPassant ? Pawn : TypeOf(b.squares[ToOf(m)]);
                 if (standPat + MvvValue[victim] + DeltaMargin <= alpha) continue;
             }
+            if (scores[i] < ScoreTableMove && LosesMaterial(b, m)) continue;
         }
         if (!b.MakeMove(m, next)) continue;
+        table.Prefetch(next.key);
         ++legal;
         int score = -Quiescence(next, -beta, -alpha, ply + 1);
         if (stopped) return 0;
@@ -307,6 +319,8 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
 
     // 5. Transposition table: a deep enough entry with a usable bound ends a non-PV node. The
     // entry's fields are copied: searching the moves below may overwrite it.
+    CorrectionSlots correction;
+    if (!inCheck && excludedMove == NoMove) correction = FindCorrection(b);
     const TableEntry* entry = excludedMove == NoMove ? table.Probe(b.key) : nullptr;
     Move ttMove = entry ? entry->move : NoMove;
     int ttScore = entry ? ScoreFromTable(entry->score, ply) : 0;
@@ -327,7 +341,7 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
         rawEval = eval = staticEval[ply] == -Infinity ? 0 : staticEval[ply];
     } else if (!inCheck) {
         rawEval = entry ? entry->eval : Evaluate(b, &pawnCache);
-        eval = correctedEval = CorrectedEval(b, rawEval);
+        eval = correctedEval = CorrectedEval(correction, rawEval);
         if (entry && ((ttBound == BoundLower && ttScore > eval) ||
                       (ttBound == BoundUpper && ttScore < eval)))
             eval = ttScore;
@@ -391,6 +405,7 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
         if (m == NoMove) break;
         if (root && !RootMoveAllowed(m)) continue;
         if (m == excludedMove) continue;
+        table.Prefetch(b.KeyAfter(m));
         bool quiet = !b.IsTactical(m);
 
         // 12. Late moves at low depth: prune once a real score is in hand.
@@ -517,7 +532,7 @@ int Search::Negamax(const Board& b, int alpha, int beta, int depth, int ply, boo
         bestScoreHere > -MateBound && bestScoreHere < MateBound &&
         !(bound == BoundLower && bestScoreHere <= correctedEval) &&
         !(bound == BoundUpper && bestScoreHere >= correctedEval))
-        UpdateCorrection(b, rawEval, bestScoreHere, depth);
+        UpdateCorrection(correction, rawEval, bestScoreHere, depth);
     table.Store(b.key, bestMoveHere, ScoreToTable(bestScoreHere, ply), rawEval, depth, bound);
     return bestScoreHere;
 }

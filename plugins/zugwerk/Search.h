@@ -120,8 +120,14 @@ class Search {
     int pawnCorrection[2][CorrectionSize];
     // The same by the placement of each colour's pieces other than pawns: [side to move][colour].
     int pieceCorrection[2][2][CorrectionSize];
-    int CorrectedEval(const Board& b, int raw) const;
-    void UpdateCorrection(const Board& b, int raw, int score, int depth);
+    // The node's three correction entries, found (and fetched ahead) once per node.
+    struct CorrectionSlots {
+        int* pawn = nullptr;
+        int* pieces[2] = {nullptr, nullptr};
+    };
+    CorrectionSlots FindCorrection(const Board& b);
+    static int CorrectedEval(const CorrectionSlots& slots, int raw);
+    static void UpdateCorrection(const CorrectionSlots& slots, int raw, int score, int depth);
     PawnCache pawnCache;
 
     Move bestMove = NoMove;
