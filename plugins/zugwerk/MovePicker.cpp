@@ -54,16 +54,22 @@ Move PickMove(MoveList& list, int* scores, int i) {
         list.moves[i] = m;
         scores[i] = s;
     } else if (i == SelectedMoves) {
-        for (int j = i + 1; j < list.count; ++j) {
-            Move m = list.moves[j];
-            int s = scores[j];
+        // A stable sort, best first: score, then the earlier place, then the move, packed into
+        // one number, so that the insertion moves one value instead of two.
+        std::uint64_t keys[MaxMoves];
+        int n = list.count - i;
+        for (int j = 0; j < n; ++j)
+            keys[j] = (std::uint64_t(std::uint32_t(scores[i + j]) ^ 0x80000000U) << 32) |
+                      (std::uint64_t(MaxMoves - 1 - j) << 16) | list.moves[i + j];
+        for (int j = 1; j < n; ++j) {
+            std::uint64_t key = keys[j];
             int k = j - 1;
-            for (; k >= i && scores[k] < s; --k) {
-                list.moves[k + 1] = list.moves[k];
-                scores[k + 1] = scores[k];
-            }
-            list.moves[k + 1] = m;
-            scores[k + 1] = s;
+            for (; k >= 0 && keys[k] < key; --k) keys[k + 1] = keys[k];
+            keys[k + 1] = key;
+        }
+        for (int j = 0; j < n; ++j) {
+            scores[i + j] = int(std::uint32_t(keys[j] >> 32) ^ 0x80000000U);
+            list.moves[i + j] = Move(keys[j] & 0xFFFF);
         }
     }
     return list.moves[i];
