@@ -231,7 +231,7 @@ bool Board::IsAttacked(int sq, Color by) const {
            (RookAttacks(sq, occupied) & (Pieces(by, Rook) | Pieces(by, Queen)));
 }
 
-void Board::AddPawnMoves(MoveList& list, bool tacticalOnly) const {
+void Board::AddPawnMoves(MoveList& list, MoveSet set) const {
     Color us = side;
     Bitboard pawns = Pieces(us, Pawn);
     Bitboard empty = ~occupied;
@@ -241,8 +241,8 @@ void Board::AddPawnMoves(MoveList& list, bool tacticalOnly) const {
     Bitboard single = us == White ? ShiftNorth(pawns) & empty : ShiftSouth(pawns) & empty;
 
     auto addPromotions = [&](int from, int to) {
-        list.Add(EncodeMove(from, to, Promotion, Queen));
-        if (!tacticalOnly) {
+        if (set != QuietMoves) list.Add(EncodeMove(from, to, Promotion, Queen));
+        if (set != TacticalMoves) {
             list.Add(EncodeMove(from, to, Promotion, Knight));
             list.Add(EncodeMove(from, to, Promotion, Rook));
             list.Add(EncodeMove(from, to, Promotion, Bishop));
@@ -254,7 +254,7 @@ void Board::AddPawnMoves(MoveList& list, bool tacticalOnly) const {
         int to = PopLowest(promoting);
         addPromotions(to - up, to);
     }
-    if (!tacticalOnly) {
+    if (set != TacticalMoves) {
         Bitboard pushes = single & ~lastRank;
         Bitboard thirdRank = RankBits(us == White ? 2 : 5);
         Bitboard doubles = us == White ? ShiftNorth(single & thirdRank) & empty
@@ -279,22 +279,32 @@ void Board::AddPawnMoves(MoveList& list, bool tacticalOnly) const {
             int to = PopLowest(targets);
             if (SquareBit(to) & lastRank) {
                 addPromotions(to - step, to);
-            } else {
+            } else if (set != QuietMoves) {
                 list.Add(EncodeMove(to - step, to));
             }
         }
     }
-    if (enPassant != NoSquare) {
+    if (enPassant != NoSquare && set != QuietMoves) {
         Bitboard from = PawnAttackTable[~us][enPassant] & pawns;
         while (from) list.Add(EncodeMove(PopLowest(from), enPassant, EnPassant));
     }
 }
 
 void Board::GenerateMoves(MoveList& list, bool tacticalOnly) const {
+    Generate(list, tacticalOnly ? TacticalMoves : AllMoves);
+}
+
+void Board::GenerateQuietMoves(MoveList& list) const {
+    Generate(list, QuietMoves);
+}
+
+void Board::Generate(MoveList& list, MoveSet set) const {
     list.count = 0;
     Color us = side;
-    AddPawnMoves(list, tacticalOnly);
-    Bitboard targets = tacticalOnly ? byColor[~us] : ~byColor[us];
+    AddPawnMoves(list, set);
+    Bitboard targets = set == TacticalMoves ? byColor[~us]
+                       : set == QuietMoves  ? ~occupied
+                                            : ~byColor[us];
     for (int t = Knight; t <= King; ++t) {
         Bitboard pieces = Pieces(us, PieceType(t));
         while (pieces) {
@@ -303,7 +313,7 @@ void Board::GenerateMoves(MoveList& list, bool tacticalOnly) const {
             while (moves) list.Add(EncodeMove(from, PopLowest(moves)));
         }
     }
-    if (tacticalOnly || !castling) return;
+    if (set == TacticalMoves || !castling) return;
     int kingFrom = us == White ? 4 : 60;
     if (us == White ? (castling & WhiteShort) : (castling & BlackShort)) {
         if (!(occupied & (SquareBit(kingFrom + 1) | SquareBit(kingFrom + 2))) &&

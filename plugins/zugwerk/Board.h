@@ -61,6 +61,9 @@ class Board {
 
     // Pseudo-legal moves; with tacticalOnly, captures and queen promotions.
     void GenerateMoves(MoveList& list, bool tacticalOnly) const;
+    // The moves GenerateMoves(list, false) has beyond the tactical ones (under-promotions
+    // included), in the same order.
+    void GenerateQuietMoves(MoveList& list) const;
     void GenerateLegalMoves(MoveList& list) const;
     // Could m be one of GenerateMoves' moves here? (For moves from the table, which may
     // belong to another position.)
@@ -84,7 +87,9 @@ class Board {
     void Put(int piece, int sq);
     void Remove(int sq);
     bool CanCaptureEnPassant(int sq) const;
-    void AddPawnMoves(MoveList& list, bool tacticalOnly) const;
+    enum MoveSet { AllMoves, TacticalMoves, QuietMoves };
+    void Generate(MoveList& list, MoveSet set) const;
+    void AddPawnMoves(MoveList& list, MoveSet set) const;
 };
 
 }  // namespace zugwerk

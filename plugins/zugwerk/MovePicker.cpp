@@ -113,15 +113,7 @@ Move MovePicker::Next(int& score) {
         if (stage == Quiets) {
             if (!quietsReady) {
                 // Everything the capture stage did not generate, under-promotions included.
-                MoveList all;
-                board.GenerateMoves(all, false);
-                quiets.count = 0;
-                for (int i = 0; i < all.count; ++i) {
-                    Move candidate = all.moves[i];
-                    bool underPromotion =
-                        KindOf(candidate) == Promotion && PromotionOf(candidate) != Queen;
-                    if (!board.IsTactical(candidate) || underPromotion) quiets.Add(candidate);
-                }
+                board.GenerateQuietMoves(quiets);
                 ScoreMoves(board, quiets, quietScores, NoMove, killers, history);
                 for (const int* row : continuation) {
                     if (!row) continue;

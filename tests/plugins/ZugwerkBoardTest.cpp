@@ -22,13 +22,23 @@ bool InTacticalGeneration(const Board& b, Move m) {
 }
 
 // Counts the leaves of the legal move tree. Along the way every node checks that the tactical
-// generation is exactly that part of the full one, since the search builds its move stages on
-// that split.
+// generation is exactly that part of the full one and the quiet generation the rest in the
+// full one's order, since the search builds its move stages on that split (and the order
+// breaks ties between equally scored moves).
 std::uint64_t Perft(const Board& b, int depth, bool& splitSound) {
     MoveList all;
     b.GenerateMoves(all, false);
     MoveList tactical;
     b.GenerateMoves(tactical, true);
+    MoveList quiet;
+    b.GenerateQuietMoves(quiet);
+    int quietSeen = 0;
+    for (int i = 0; i < all.count; ++i) {
+        if (InTacticalGeneration(b, all.moves[i])) continue;
+        if (quietSeen >= quiet.count || quiet.moves[quietSeen] != all.moves[i]) splitSound = false;
+        ++quietSeen;
+    }
+    if (quietSeen != quiet.count) splitSound = false;
     int expectedTactical = 0;
     for (int i = 0; i < all.count; ++i) expectedTactical += InTacticalGeneration(b, all.moves[i]);
     if (tactical.count != expectedTactical) splitSound = false;
