@@ -184,6 +184,8 @@ std::uint64_t PieceKey(const Board& b, Color c) {
 }  // namespace
 
 Search::CorrectionSlots Search::FindCorrection(const Board& b) {
+    // The evaluation's pawn entry is wanted soon too, unless the table has the evaluation.
+    __builtin_prefetch(&pawnCache.Slot(b.pawnKey));
     CorrectionSlots slots;
     slots.pawn = &pawnCorrection[b.side][b.pawnKey & (CorrectionSize - 1)];
     __builtin_prefetch(slots.pawn);
