@@ -101,6 +101,8 @@ void EvaluateSide(const Board& b, Color us, Attacks& own, const Attacks& enemy, 
     int enemyKing = b.KingSquare(them);
     Bitboard kingZone = KingAttackTable[enemyKing] | SquareBit(enemyKing);
     kingZone |= them == White ? ShiftNorth(kingZone) : ShiftSouth(kingZone);
+    // Unrolled, each kind's attacks and weights are known when compiling its loop.
+#pragma GCC unroll 4
     for (int type = Knight; type <= Queen; ++type) {
         Bitboard pieces = b.Pieces(us, PieceType(type));
         int index = type - Knight;
