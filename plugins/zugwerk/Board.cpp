@@ -305,6 +305,8 @@ void Board::Generate(MoveList& list, MoveSet set) const {
     Bitboard targets = set == TacticalMoves ? byColor[~us]
                        : set == QuietMoves  ? ~occupied
                                             : ~byColor[us];
+    // Unrolled, each kind's attack lookup is fixed when compiling its loop.
+#pragma GCC unroll 5
     for (int t = Knight; t <= King; ++t) {
         Bitboard pieces = Pieces(us, PieceType(t));
         while (pieces) {
