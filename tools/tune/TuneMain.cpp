@@ -1,6 +1,7 @@
 // zugwerk-tune: fits the evaluation's weights to game results (the Texel method).
 //
-//     zugwerk-tune POSITIONS.txt [--epochs N] [--rounds N] [--rate R] [--pull P] [--terms-only]
+//     zugwerk-tune POSITIONS.txt [--epochs N] [--rounds N] [--rate R] [--pull P]
+//                  [--hold-material] [--keep WORD,WORD...] [--terms-only]
 //                  [--write plugins/zugwerk/EvaluationWeights.h]
 //
 // POSITIONS.txt holds "FEN | result" lines from Zugwerk's own games (zugwerk-selfplay writes
@@ -10,14 +11,16 @@
 // into an expected score, 1 / (1 + 10^(-K * eval / 400)), with K fitted first and then kept.
 //
 // All weights are fitted at once: material, the piece-square tables and the named terms of
-// EvaluationWeights.h (with --terms-only the named terms alone). The evaluation is linear in
-// nearly all of them, so each position's coefficient per weight is found once a round (read
-// off the board for material and tables, by moving the weight for the terms) and the error
-// is brought down by gradient steps (Adam, --rate centipawns, --epochs steps); the next round
-// measures the coefficients again at the new weights, for the terms that are not linear. Every
-// tenth block of a thousand positions (fewer in a small set) is held out: the weights kept are
-// those with the lowest held-out error. Each weight stays within bounds of where it started, and
-// the error adds
+// EvaluationWeights.h (with --terms-only the named terms alone; with --hold-material the
+// material values and each table's mean stay, so the scale the search measures against stays;
+// --keep leaves the weights whose names hold one of the words as they are). The
+// evaluation is linear in nearly all of them, so each position's coefficient per weight is found
+// once a round (read off the board for material and tables, by moving the weight for the terms) and
+// the error is brought down by gradient steps (Adam, --rate centipawns, --epochs steps); the next
+// round measures the coefficients again at the new weights, for the terms that are not linear.
+// Every tenth block of a thousand positions (fewer in a small set) is held out: the weights kept
+// are those with the lowest held-out error. Each weight stays within bounds of where it started,
+// and the error adds
 // --pull * (weight - start)^2 for each, so that a weight few positions speak for stays put. With
 // --write the tuned weights replace the list in the header.
 
@@ -49,6 +52,10 @@ int main(int argc, char** argv) {
             options.rate = std::atof(argv[++i]);
         } else if (std::strcmp(argv[i], "--pull") == 0 && hasValue) {
             options.pull = std::atof(argv[++i]);
+        } else if (std::strcmp(argv[i], "--hold-material") == 0) {
+            options.holdMaterial = true;
+        } else if (std::strcmp(argv[i], "--keep") == 0 && hasValue) {
+            options.keep = argv[++i];
         } else if (std::strcmp(argv[i], "--terms-only") == 0) {
             options.termsOnly = true;
         } else if (!positions && argv[i][0] != '-') {
@@ -61,7 +68,8 @@ int main(int argc, char** argv) {
         !(options.pull >= 0)) {
         std::fprintf(stderr,
                      "usage: zugwerk-tune POSITIONS.txt [--epochs N] [--rounds N] "
-                     "[--rate R] [--pull P] [--terms-only] [--write HEADER]\n");
+                     "[--rate R] [--pull P] [--hold-material] [--keep A,B] [--terms-only] "
+                     "[--write HEADER]\n");
         return 2;
     }
     std::vector<tune::Position> samples;

@@ -69,6 +69,19 @@ bool Fixed(const char* name) {
     return std::strstr(name, "Divisor") || std::strstr(name, "Centre");
 }
 
+// Is name one of the weights the comma-separated words of keep name a part of?
+bool Kept(const char* name, const std::string& keep) {
+    std::size_t at = 0;
+    while (at < keep.size()) {
+        std::size_t comma = keep.find(',', at);
+        if (comma == std::string::npos) comma = keep.size();
+        std::string word = keep.substr(at, comma - at);
+        if (!word.empty() && std::strstr(name, word.c_str())) return true;
+        at = comma + 1;
+    }
+    return false;
+}
+
 bool IsTable(const char* name) {
     return std::strstr(name, "Table") || std::strncmp(name, "Material", 8) == 0;
 }
@@ -81,6 +94,7 @@ struct Parameter {
     double high;
     bool table;   // material or a piece-square entry: its coefficient is read off the board
     bool curved;  // not linear in its value (king danger squares it): measured at +-1
+    int group;    // with material held: the piece-square table whose mean stays, or -1
 };
 
 // Per position: the evaluation is modelled as constant + sum of coefficient * parameter,
@@ -92,12 +106,20 @@ struct Model {
     std::vector<float> coefficient;
 };
 
-std::vector<Parameter> Parameters(bool termsOnly) {
+std::vector<Parameter> Parameters(const Options& options) {
     std::vector<Parameter> params;
-    for (const WeightRef& w : AllWeights()) {
-        if (Fixed(w.name) || (termsOnly && IsTable(w.name))) continue;
+    std::vector<WeightRef> weights = AllWeights();
+    for (std::size_t i = 0; i < weights.size(); ++i) {
+        const WeightRef& w = weights[i];
+        bool material = std::strncmp(w.name, "Material", 8) == 0;
+        if (Fixed(w.name) || (options.termsOnly && IsTable(w.name))) continue;
+        if (options.holdMaterial && material) continue;
+        if (Kept(w.name, options.keep)) continue;
+        bool pawns = std::strncmp(w.name, "PawnTable", 9) == 0;
         for (int j = 0; j < w.count; ++j) {
+            if (pawns && (j < 8 || j >= 56)) continue;  // no pawn stands on the first or last rank
             Parameter p;
+            p.group = options.holdMaterial && IsTable(w.name) ? int(i) : -1;
             p.value = &w.values[j];
             p.start = w.values[j];
             p.table = IsTable(w.name);
@@ -106,7 +128,7 @@ std::vector<Parameter> Parameters(bool termsOnly) {
             // term stays within its size (at least 10) of where it started, a table entry
             // within 80, a material value within a quarter.
             double range = std::fabs(p.start) > 10 ? std::fabs(p.start) : 10;
-            if (p.table) range = std::strncmp(w.name, "Material", 8) == 0 ? p.start / 4 : 80;
+            if (p.table) range = material ? p.start / 4 : 80;
             p.low = p.start - range;
             p.high = p.start + range;
             params.push_back(p);
@@ -330,7 +352,13 @@ Outcome Tune(std::vector<Position>& positions, const Options& options) {
     if (options.log)
         std::fprintf(options.log, "K %.3f, error %.6f (held out %.6f)\n", outcome.k,
                      outcome.trainBefore, outcome.validBefore);
-    std::vector<Parameter> params = Parameters(options.termsOnly);
+    std::vector<Parameter> params = Parameters(options);
+    std::vector<std::vector<std::size_t>> groups;
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        if (params[i].group < 0) continue;
+        if (i == 0 || params[i - 1].group != params[i].group) groups.emplace_back();
+        groups.back().push_back(i);
+    }
     auto start = std::chrono::steady_clock::now();
     for (int round = 0; round < options.rounds; ++round) {
         Model model = Linearise(positions, params);
@@ -355,6 +383,13 @@ Outcome Tune(std::vector<Position>& positions, const Options& options) {
                 theta[i] -= options.rate * mHat / (std::sqrt(vHat) + 1e-12);
                 if (theta[i] < params[i].low) theta[i] = params[i].low;
                 if (theta[i] > params[i].high) theta[i] = params[i].high;
+            }
+            // A table that moved as a whole would be the material moving: it is set back.
+            for (const std::vector<std::size_t>& group : groups) {
+                double shift = 0;
+                for (std::size_t i : group) shift += theta[i] - params[i].start;
+                shift /= double(group.size());
+                for (std::size_t i : group) theta[i] -= shift;
             }
             double valid = ModelError(model, positions, theta, outcome.k, true, nullptr);
             if (valid < bestValid || !options.keepBestHeldOut) {

@@ -31,11 +31,15 @@ struct Position {
 bool ReadPositions(const char* path, std::vector<Position>& out, int& read, std::string& error);
 
 struct Options {
-    int epochs = 300;             // gradient steps a round
-    int rounds = 2;               // each round linearises the evaluation again at its weights
-    double rate = 1.0;            // the step in centipawns (Adam's learning rate)
-    double pull = 1e-6;           // adds pull * (weight - start)^2 per weight to the error
-    bool termsOnly = false;       // leave material and the piece-square tables as they are
+    int epochs = 300;        // gradient steps a round
+    int rounds = 2;          // each round linearises the evaluation again at its weights
+    double rate = 1.0;       // the step in centipawns (Adam's learning rate)
+    double pull = 1e-7;      // adds pull * (weight - start)^2 per weight to the error
+    bool termsOnly = false;  // leave material and the piece-square tables as they are
+    // Material stays, and so does each piece-square table's mean, so that the values of the
+    // pieces, which the search's margins are measured against, keep their scale.
+    bool holdMaterial = false;
+    std::string keep;             // comma-separated parts of names: the weights they name stay
     bool keepBestHeldOut = true;  // keep the step with the lowest held-out error, else the last
     std::FILE* log = nullptr;     // progress lines, or nothing
 };
