@@ -11,18 +11,18 @@
 // into an expected score, 1 / (1 + 10^(-K * eval / 400)), with K fitted first and then kept.
 //
 // All weights are fitted at once: material, the piece-square tables and the named terms of
-// EvaluationWeights.h (with --terms-only the named terms alone; with --hold-material the
+// EvaluationWeights.h. With --terms-only the named terms alone; with --hold-material the
 // material values and each table's mean stay, so the scale the search measures against stays;
-// --keep leaves the weights whose names hold one of the words as they are). The
-// evaluation is linear in nearly all of them, so each position's coefficient per weight is found
-// once a round (read off the board for material and tables, by moving the weight for the terms) and
-// the error is brought down by gradient steps (Adam, --rate centipawns, --epochs steps); the next
-// round measures the coefficients again at the new weights, for the terms that are not linear.
-// Every tenth block of a thousand positions (fewer in a small set) is held out: the weights kept
-// are those with the lowest held-out error. Each weight stays within bounds of where it started,
-// and the error adds
-// --pull * (weight - start)^2 for each, so that a weight few positions speak for stays put. With
-// --write the tuned weights replace the list in the header.
+// --keep leaves the weights whose names hold one of the words as they are. The evaluation is
+// linear in nearly all weights, so each position's coefficient per weight is found once a
+// round (read off the board for material and tables, by moving the weight for the terms) and
+// the error is brought down by gradient steps (Adam, --rate centipawns, --epochs steps); the
+// next round measures the coefficients again at the new weights, for the terms that are not
+// linear. Every tenth block of a thousand positions (fewer in a small set) is held out: the
+// weights kept are those with the lowest held-out error. Each weight stays within bounds of
+// where it started, and the error adds --pull * (weight - start)^2 for each, so that a weight
+// few positions speak for stays put. With --write the tuned weights replace the list in the
+// header.
 
 #include <cstdio>
 #include <cstdlib>
