@@ -115,11 +115,18 @@ Move MovePicker::Next(int& score) {
                 // Everything the capture stage did not generate, under-promotions included.
                 board.GenerateQuietMoves(quiets);
                 ScoreMoves(board, quiets, quietScores, NoMove, killers, history);
-                for (const int* row : continuation) {
-                    if (!row) continue;
-                    for (int i = 0; i < quiets.count; ++i)
-                        if (quietScores[i] < ScoreKiller - 1)
-                            quietScores[i] += row[PieceTo(board, quiets.moves[i])];
+                // Both continuation rows in one pass over the moves.
+                const int* one = continuation[0];
+                const int* two = continuation[1];
+                if (one || two) {
+                    for (int i = 0; i < quiets.count; ++i) {
+                        int s = quietScores[i];
+                        if (s >= ScoreKiller - 1) continue;
+                        int pieceTo = PieceTo(board, quiets.moves[i]);
+                        if (one) s += one[pieceTo];
+                        if (two && s < ScoreKiller - 1) s += two[pieceTo];
+                        quietScores[i] = s;
+                    }
                 }
                 quietsReady = true;
                 index = 0;
