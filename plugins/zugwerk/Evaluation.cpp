@@ -120,6 +120,17 @@ void EvaluateSide(const Board& b, Color us, Attacks& own, const Attacks& enemy, 
                 ++own.kingAttackers;
                 own.kingAttackUnits += W.KingAttackWeight[index] * PopCount(zoneHits);
             }
+            if (type == Knight || type == Bishop) {
+                // An outpost: in the enemy's half or near it, held by an own pawn and out of
+                // reach of every enemy pawn.
+                int rank = RelativeRank(us, sq);
+                Bitboard span = Masks.passed[us][sq] & ~FileBits(FileOf(sq));
+                if (rank >= 3 && rank <= 5 && (own.by[Pawn] & SquareBit(sq)) &&
+                    !(span & enemyPawns)) {
+                    t.mg += type == Knight ? W.KnightOutpostMg : W.BishopOutpostMg;
+                    t.eg += type == Knight ? W.KnightOutpostEg : W.BishopOutpostEg;
+                }
+            }
             if (type == Rook) {
                 Bitboard file = FileBits(FileOf(sq));
                 if (!(file & ownPawns)) {

@@ -168,7 +168,11 @@ namespace zugwerk {
     ONE(PassedGuardedStopMg, 3) \
     ONE(PassedGuardedStopEg, 1) \
     ONE(RookBehindPasserEg, 16) \
-    ONE(UnstoppablePasserEg, 399)
+    ONE(UnstoppablePasserEg, 399) \
+    ONE(KnightOutpostMg, 30) \
+    ONE(KnightOutpostEg, 15) \
+    ONE(BishopOutpostMg, 18) \
+    ONE(BishopOutpostEg, 8)
 // tuned weights end
 // clang-format on
 
