@@ -56,7 +56,10 @@ Move PickMove(MoveList& list, int* scores, int i) {
     } else if (i == SelectedMoves) {
         // A stable sort, best first: score, then the earlier place, then the move, packed into
         // one number, so that the insertion moves one value instead of two.
-        std::uint64_t keys[MaxMoves];
+        // keys[-1] is above every key, so the insertion needs no test for the start.
+        std::uint64_t buffer[MaxMoves + 1];
+        buffer[0] = ~std::uint64_t(0);
+        std::uint64_t* keys = buffer + 1;
         int n = list.count - i;
         for (int j = 0; j < n; ++j)
             keys[j] = (std::uint64_t(std::uint32_t(scores[i + j]) ^ 0x80000000U) << 32) |
@@ -64,7 +67,7 @@ Move PickMove(MoveList& list, int* scores, int i) {
         for (int j = 1; j < n; ++j) {
             std::uint64_t key = keys[j];
             int k = j - 1;
-            for (; k >= 0 && keys[k] < key; --k) keys[k + 1] = keys[k];
+            for (; keys[k] < key; --k) keys[k + 1] = keys[k];
             keys[k + 1] = key;
         }
         for (int j = 0; j < n; ++j) {
