@@ -247,6 +247,15 @@ int Search::Quiescence(const Board& b, int alpha, int beta, int ply) {
     if (!inCheck) {
         rawEval = entry ? entry->eval : Evaluate(b, &pawnCache);
         standPat = CorrectedEval(correction, rawEval);
+        // The table's score is the better guess where its bound points past the evaluation.
+        if (entry) {
+            int score = ScoreFromTable(entry->score, ply);
+            Bound bound = entry->GetBound();
+            if (score > -MateBound && score < MateBound &&
+                ((bound == BoundLower && score > standPat) ||
+                 (bound == BoundUpper && score < standPat)))
+                standPat = score;
+        }
         if (standPat >= beta) return standPat;
         if (standPat > alpha) alpha = standPat;
         best = standPat;

@@ -197,7 +197,7 @@ TEST(ZugwerkUci, BenchCountIsASignature) {
 // generation, ordering, pruning or evaluation moves it. A change that is meant to alter the
 // search records the new count here (and says so); a pure refactoring must leave it alone.
 TEST(ZugwerkUci, BenchMatchesTheRecordedSignature) {
-    constexpr const char* Signature = "Nodes searched  : 2207502";
+    constexpr const char* Signature = "Nodes searched  : 2240844";
     std::string out = RunShell(Uci + " bench");
     EXPECT_NE(out.find(Signature), std::string::npos) << out;
 }
