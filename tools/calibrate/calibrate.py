@@ -358,8 +358,8 @@ def write_help(rows, fitted, rungs, tc, others, results, family):
                  "At slower time controls the stronger levels gain more than the weaker ones.</p>"
                  % (tc, total,
                     (", and Fairy-Max, Phalanx and Sjeng (fitted: %s)" % refs) if refs else "",
-                    (" %d of the games were played by the levels of earlier builds of the engine; "
-                     "they count as players of their own, tied to today's levels by %d games "
+                    (" %d of the games had a level of an earlier build of the engine in them; "
+                     "those levels count as players of their own, tied to today's levels by %d games "
                      "between the two, and the table's rows and their games are today's only."
                      % (earlier, linked)) if earlier else "",
                     family))
