@@ -572,6 +572,7 @@ Move Search::Run(const Board& root, const std::vector<Key>& gameKeys, const Sear
     bestScore = 0;
     bestLineLength = 0;
     bestUnreported = false;
+    failLowShown = false;
     currentLine = 0;
     for (Line& line : lines) line.length = 0;
     if (!limits.sameMove) BeginMove();
@@ -655,14 +656,17 @@ Move Search::Run(const Board& root, const std::vector<Key>& gameKeys, const Sear
                 if (stopped) break;
                 if (result <= alpha) {
                     ReportLine(currentLine, depth, result, PgeBoundUpper, bestLine, bestLineLength);
+                    if (currentLine == 0) failLowShown = true;
                     beta = (alpha + beta) / 2;
                     alpha = result - delta > -Infinity ? result - delta : -Infinity;
                 } else if (result >= beta) {
                     ReportLine(currentLine, depth, result, PgeBoundLower, bestLine, bestLineLength);
                     bestUnreported = false;
+                    failLowShown = false;
                     beta = result + delta < Infinity ? result + delta : Infinity;
                 } else {
                     lineScore = result;
+                    if (currentLine == 0) failLowShown = false;
                     break;
                 }
                 delta += delta / 2;
@@ -695,6 +699,7 @@ Move Search::Run(const Board& root, const std::vector<Key>& gameKeys, const Sear
         for (int k = 0; k < lineCount; ++k)
             ReportLine(k, depth, lines[k].score, PgeBoundExact, lines[k].moves, lines[k].length);
         bestUnreported = false;
+        failLowShown = false;
 
         if (limits.mateMoves > 0 && score >= MateBound &&
             MateScore - score <= 2 * limits.mateMoves - 1)
@@ -731,8 +736,14 @@ Move Search::Run(const Board& root, const std::vector<Key>& gameKeys, const Sear
     ReportNodes();
     ReportPrincipalVariation();
     // A better move found by an unfinished iteration: at least as good as its score says.
-    if (bestUnreported)
+    if (bestUnreported) {
         ReportLine(0, completedDepth + 1, bestScore, PgeBoundLower, bestLine, bestLineLength);
+    } else if (failLowShown && completedDepth > 0) {
+        // Stopped after the unfinished iteration failed low: the last line shown is the
+        // finished depth the answer rests on, not the bound of the depth that did not end.
+        ReportLine(0, completedDepth, lines[0].score, PgeBoundExact, lines[0].moves,
+                   lines[0].length);
+    }
     return bestMove;
 }
 

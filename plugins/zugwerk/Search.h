@@ -135,6 +135,7 @@ class Search {
     Move bestLine[MaxPly + 1];
     int bestLineLength = 0;
     bool bestUnreported = false;  // the root found a best line no line report has shown yet
+    bool failLowShown = false;    // the last line shown is a fail low of an unfinished iteration
 
     // Several lines: line k is searched with the first moves of lines 0 to k-1 left out.
     struct Line {
