@@ -70,6 +70,14 @@ bool Loses(Search& search, const Board& b, Move m, int threshold) {
     return best - (-search.Score()) >= threshold;
 }
 
+// Positions where a careless move loses the queen.
+const char* const QueenTries[] = {
+    // the queen on d4 is attacked by the knight on c6
+    "r1bqkbnr/pppp1ppp/2n5/8/3QP3/8/PPP2PPP/RNB1KBNR w KQkq - 1 4",
+    // Qxa2, Qxd2+, Qxg2 and Qxf3 each give the queen for a pawn or a knight
+    "rnb1kbnr/pp3ppp/8/2pq4/8/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 5",
+};
+
 // A 1000 level moves its attacked queen away (or covers it) and does not give it away for a
 // pawn, whatever the dice say. A player that looks at no capture after its move does, so the
 // check can tell.
@@ -79,13 +87,7 @@ TEST(ZugwerkStrengthTest, AThousandLevelKeepsItsQueen) {
     table.Resize(1 << 20);
     auto owned = std::make_unique<Search>(table);  // too big for the stack
     Search& search = *owned;
-    const char* const fens[] = {
-        // the queen on d4 is attacked by the knight on c6
-        "r1bqkbnr/pppp1ppp/2n5/8/3QP3/8/PPP2PPP/RNB1KBNR w KQkq - 1 4",
-        // Qxa2, Qxd2+, Qxg2 and Qxf3 each give the queen for a pawn or a knight
-        "rnb1kbnr/pp3ppp/8/2pq4/8/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 5",
-    };
-    for (const char* fen : fens) {
+    for (const char* fen : QueenTries) {
         Board b;
         ASSERT_TRUE(b.SetFromFen(fen));
         for (std::uint64_t seed = 1; seed <= 40; ++seed) {
@@ -98,7 +100,7 @@ TEST(ZugwerkStrengthTest, AThousandLevelKeepsItsQueen) {
     }
     const StrengthRung blind{0, 60, 60, 100, 0};
     int lost = 0;
-    for (const char* fen : fens) {
+    for (const char* fen : QueenTries) {
         Board b;
         ASSERT_TRUE(b.SetFromFen(fen));
         for (std::uint64_t seed = 1; seed <= 40; ++seed) {
@@ -123,16 +125,12 @@ TEST(ZugwerkStrengthTest, TheWeakestRungsSeldomHangTheirQueen) {
     table.Resize(1 << 20);
     auto owned = std::make_unique<Search>(table);  // too big for the stack
     Search& search = *owned;
-    const char* const fens[] = {
-        "r1bqkbnr/pppp1ppp/2n5/8/3QP3/8/PPP2PPP/RNB1KBNR w KQkq - 1 4",
-        "rnb1kbnr/pp3ppp/8/2pq4/8/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 5",
-    };
     for (int rung = 0; rung < 2; ++rung) {
         ASSERT_EQ(StrengthLadder[rung].horizon, 0);
         ASSERT_GT(StrengthLadder[rung].oversight, 0);
         int lost = 0;
         int tries = 0;
-        for (const char* fen : fens) {
+        for (const char* fen : QueenTries) {
             Board b;
             ASSERT_TRUE(b.SetFromFen(fen));
             for (std::uint64_t seed = 1; seed <= 100; ++seed, ++tries) {
