@@ -46,6 +46,10 @@ constexpr Bitboard ShiftEast(Bitboard b) {
 constexpr Bitboard ShiftWest(Bitboard b) {
     return (b & ~FileBits(0)) >> 1;
 }
+// One rank towards the side's promotion rank.
+constexpr Bitboard ShiftForward(Color c, Bitboard b) {
+    return c == White ? ShiftNorth(b) : ShiftSouth(b);
+}
 constexpr Bitboard PawnAttacksOf(Color c, Bitboard pawns) {
     return c == White ? ShiftEast(ShiftNorth(pawns)) | ShiftWest(ShiftNorth(pawns))
                       : ShiftEast(ShiftSouth(pawns)) | ShiftWest(ShiftSouth(pawns));

@@ -82,7 +82,7 @@ struct Attacks {
 
 void InitAttacks(const Board& b, Color us, Attacks& a) {
     Bitboard pawns = b.Pieces(us, Pawn);
-    Bitboard north = us == White ? ShiftNorth(pawns) : ShiftSouth(pawns);
+    Bitboard north = ShiftForward(us, pawns);
     for (Bitboard& by : a.by) by = 0;
     a.by[Pawn] = ShiftEast(north) | ShiftWest(north);
     a.by[King] = KingAttackTable[b.KingSquare(us)];
@@ -270,8 +270,7 @@ void EvaluateThreats(const Board& b, Color us, const Attacks& own, const Attacks
     // Pieces attacked by a pawn that is itself safe.
     Bitboard ownPawns = b.Pieces(us, Pawn);
     Bitboard safePawns = ownPawns & (own.all | ~enemy.all);
-    Bitboard north = us == White ? ShiftNorth(safePawns) : ShiftSouth(safePawns);
-    int count = PopCount((ShiftEast(north) | ShiftWest(north)) & enemyPieces);
+    int count = PopCount(PawnAttacksOf(us, safePawns) & enemyPieces);
     t.mg += count * W.ThreatBySafePawnMg;
     t.eg += count * W.ThreatBySafePawnEg;
 
@@ -302,12 +301,11 @@ void EvaluateThreats(const Board& b, Color us, const Attacks& own, const Attacks
 
     // Safe pawn pushes (one step, or two from the home rank) that would attack a piece.
     Bitboard empty = ~b.occupied;
-    Bitboard pushes = (us == White ? ShiftNorth(ownPawns) : ShiftSouth(ownPawns)) & empty;
+    Bitboard pushes = ShiftForward(us, ownPawns) & empty;
     Bitboard third = RankBits(us == White ? 2 : 5);
-    pushes |= (us == White ? ShiftNorth(pushes & third) : ShiftSouth(pushes & third)) & empty;
+    pushes |= ShiftForward(us, pushes & third) & empty;
     pushes &= ~enemy.by[Pawn] & (own.all | ~enemy.all);
-    north = us == White ? ShiftNorth(pushes) : ShiftSouth(pushes);
-    count = PopCount((ShiftEast(north) | ShiftWest(north)) & enemyPieces);
+    count = PopCount(PawnAttacksOf(us, pushes) & enemyPieces);
     t.mg += count * W.ThreatByPawnPushMg;
     t.eg += count * W.ThreatByPawnPushEg;
 }
