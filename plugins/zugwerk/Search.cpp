@@ -1,5 +1,6 @@
 #include "plugins/zugwerk/Search.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -199,19 +200,13 @@ Search::CorrectionSlots Search::FindCorrection(const Board& b) {
 int Search::CorrectedEval(const CorrectionSlots& slots, int raw) {
     int sum = 2 * *slots.pawn;
     for (const int* piece : slots.pieces) sum += *piece;
-    int corrected = raw + sum / (3 * CorrectionGrain);
-    return corrected >= MateBound    ? MateBound - 1
-           : corrected <= -MateBound ? -MateBound + 1
-                                     : corrected;
+    return std::clamp(raw + sum / (3 * CorrectionGrain), -MateBound + 1, MateBound - 1);
 }
 
 // Moves the structure's correction towards score - raw, the more the deeper the search was.
 void Search::UpdateCorrection(const CorrectionSlots& slots, int raw, int score, int depth) {
-    int target = (score - raw) * CorrectionGrain;
-    target = target > CorrectionMax    ? CorrectionMax
-             : target < -CorrectionMax ? -CorrectionMax
-                                       : target;
-    int weight = depth * depth + 1 < CorrectionWeightMax ? depth * depth + 1 : CorrectionWeightMax;
+    int target = std::clamp((score - raw) * CorrectionGrain, -CorrectionMax, CorrectionMax);
+    int weight = std::min(depth * depth + 1, CorrectionWeightMax);
     auto update = [&](int& c) { c = (c * (1024 - weight) + target * weight) / 1024; };
     update(*slots.pawn);
     for (int* piece : slots.pieces) update(*piece);
